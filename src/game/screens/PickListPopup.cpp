@@ -166,8 +166,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 hovered_ = i;
-                tracker_.Set(kAreaRows, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaRows, i);
             } else {
                 if (i == selected_) {
                     confirmed_ = selected_;
@@ -184,8 +183,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 arrows_[i] = kHovered;
-                tracker_.Set(kAreaArrows, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaArrows, i);
                 return false;
             }
             if ((i == kArrowDown && first_ >= count_ - kRows) || (i == kArrowUp && first_ == 0)) {
@@ -203,8 +201,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 buttons_[i] = kHovered;
-                tracker_.Set(kAreaButtons, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaButtons, i);
                 return false;
             }
             buttons_[i] = kPressed;

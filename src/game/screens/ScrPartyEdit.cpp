@@ -798,8 +798,7 @@ void CKelPartyEditWork::ActHeader(std::int32_t g, bool confirm) {
 void CKelPartyEditWork::ActToggle(bool confirm) {
     if (!confirm) {
         toggle_.SetState(1);
-        tracker_.Set(kZoneToggle, 0);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneToggle, 0);
         return;
     }
     for (CPartyEditUnitPanel& p : panels_)
@@ -829,8 +828,7 @@ void CKelPartyEditWork::ActArrow(std::int32_t arrow, bool confirm) {
         return;
     if (!confirm) {
         arrows_[arrow].SetState(1);
-        tracker_.Set(kZoneArrow, arrow);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneArrow, arrow);
         return;
     }
     ClearPick();
@@ -850,8 +848,7 @@ void CKelPartyEditWork::ActButton(std::int32_t button, bool confirm) {
     if (!confirm) {
         if (b.GetState() == kButtonNormal)
             b.SetState(kButtonHover);
-        tracker_.Set(kZoneButton, button);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneButton, button);
         return;
     }
     if (button == kCloseButton) {

@@ -415,34 +415,20 @@ void CKelProfileWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         default:
-            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
-                case kPanelKeyToIcons:
-                    mode_ = kModeIcons;
-                    return;
-                case kPanelKeyToTabs:
-                    mode_ = kModeTabs;
-                    return;
-                default:
-                    return;
-            }
+            if (const PanelKeyMove move = StepScrollArrowFocus(m, &index_, panelKeys, decided);
+                move != kPanelKeyStay)
+                mode_ = move == kPanelKeyToIcons ? kModeIcons : kModeTabs;
+            return;
     }
 }
 
 void CKelProfileWork::Act(std::int32_t index, bool decided, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(mode_, index);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (mode_) {
         case kModeIcons:
             m->HoverLeftPanelIcon(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             if (index != m->GetRequestParam()) {
@@ -450,54 +436,38 @@ void CKelProfileWork::Act(std::int32_t index, bool decided, bool sound) {
                 m->SelectChara(index);
                 panel_.SetChara(m->GetCurrentChara());
             }
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kModeTabs: {
             m->HoverLeftPanelTab(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
-            if (index == kOwnTab)
-                return;
             CCharaInfo* c = m->GetCurrentChara();
             const bool refused =
                 !IsPanelTabEnabled(m, index) ||
                 (index == kSorvaneTab && (!c || StatusBeastPictureCount(*c) == 0)) ||
                 (index == kSwapTab && m->GetCurrentEntry().flag == 0);
-            if (refused) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(index);
-            accept();
-            if (index == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                pendingTab_ = index;
+            if (const std::int32_t tab = TakePanelTab(this, index, kOwnTab, refused, sound);
+                tab >= 0)
+                pendingTab_ = tab;
             return;
         }
         case kModeArrows:
             if (!decided) {
                 panel_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             panel_.SetArrowPressed(index);
             paging_ = true;
             panel_.TurnPage(index == CProfilePanel::kForward ? 1 : -1);
-            accept();
+            RequestAcceptSe(sound);
             return;
         default:
-            if (decided) {
-                accept();
-                if (index == 0)
-                    m->ScrollIconsLeft();
-                else
-                    m->ScrollIconsRight();
-            }
-            m->HoverLeftPanelArrow(index);
-            hover();
+            ActOnScrollArrow(m, index, decided, sound);
+            tracker_.Hover(mode_, index);
             return;
     }
 }

@@ -691,19 +691,11 @@ void CScreenSkillSwapWork::RequestCard(std::int32_t which, const CSkillRef* cont
 
 void CScreenSkillSwapWork::ActMain(std::int32_t zone, std::int32_t item, bool confirm, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(zone, item);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (zone) {
         case kZoneIcons: {
             m->HoverLeftPanelIcon(item);
             if (!confirm) {
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             CScreenStatusLeftWork* panel = m->LeftPanel();
@@ -722,90 +714,77 @@ void CScreenSkillSwapWork::ActMain(std::int32_t zone, std::int32_t item, bool co
             FillCells();
             const std::int32_t first = NextCell(-1);
             SelectRow(first >= 0 ? first / 3 : 0, true);
-            accept();
+            RequestAcceptSe(sound);
             return;
         }
-        case kZoneTabs:
+        case kZoneTabs: {
             m->HoverLeftPanelTab(item);
             if (!confirm) {
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
-            if (item == kSwapTab)
-                return;
-            if (!IsPanelTabEnabled(m, item) ||
-                (item == kSorvaneTab && (!Chara() || StatusBeastPictureCount(*Chara()) == 0))) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(item);
-            accept();
-            if (item == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                requestedTab_ = item;
+            const bool refused =
+                !IsPanelTabEnabled(m, item) ||
+                (item == kSorvaneTab && (!Chara() || StatusBeastPictureCount(*Chara()) == 0));
+            if (const std::int32_t tab = TakePanelTab(this, item, kSwapTab, refused, sound);
+                tab >= 0)
+                requestedTab_ = tab;
             return;
+        }
         case kZoneCells:
             if (!CellSelectable(item))
                 return;
             if (!confirm) {
                 cells_[item].SetState(CKelSkillWindow::kFocused);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             if (cells_[item].IsActive())
                 RequestCard(kCellCard, cells_[item].GetCell());
             SelectCell(item);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneListButtons:
             if (item < 0 || item > 1 || !ButtonEnabled(item))
                 return;
             if (!confirm) {
                 listButtons_[item].SetState(1);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             Scroll(item);
             listButtons_[item].SetState(ButtonEnabled(item) ? 2 : 3);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneSwap:
             if (!SwapEnabled())
                 return;
             if (!confirm) {
                 swap_.SetState(1);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             swap_.SetState(2);
             swapRequest_ = true;
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneCandidates:
             if (!RowSelectable(item))
                 return;
             if (!confirm) {
                 candidates_[item].SetState(CKelSkillWindow::kFocused);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             if (candidates_[item].IsActive())
                 RequestCard(kCandidateCard, candidates_[item].GetCell());
             SelectCandidate(item);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneArrows:
-            m->HoverLeftPanelArrow(item);
-            if (!confirm) {
-                hover();
-                return;
-            }
-            accept();
-            if (item == 0)
-                m->ScrollIconsLeft();
-            else
-                m->ScrollIconsRight();
+            ActOnScrollArrow(m, item, confirm, sound);
+            if (!confirm)
+                tracker_.Hover(zone, item);
             return;
         default:
             return;
@@ -879,8 +858,7 @@ void CScreenSkillSwapWork::HoverOrTurn(CSkillInfoPanel* card, std::int32_t arrow
         return;
     if (!confirm) {
         card->HoverButton(arrow);
-        tracker_.Set(zone, arrow);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(zone, arrow);
         return;
     }
     TurnCard(card, arrow);
@@ -1005,8 +983,7 @@ void CScreenSkillSwapWork::InputCellCard() {
                 return;
             if (!confirm) {
                 candidates_[cardItem_].SetState(CKelSkillWindow::kFocused);
-                tracker_.Set(1, cardItem_);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(1, cardItem_);
                 return;
             }
             RequestCard(kCandidateCard, candidates_[cardItem_].GetCell());
@@ -1086,8 +1063,7 @@ void CScreenSkillSwapWork::InputCandidateCard() {
         return;
     if (!confirm) {
         cells_[cardItem_].SetState(CKelSkillWindow::kFocused);
-        tracker_.Set(1, cardItem_);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(1, cardItem_);
         return;
     }
     const CSkillInfo* candidate = candidateCard_.GetSkill();

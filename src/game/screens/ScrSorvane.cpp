@@ -390,34 +390,20 @@ void CScrSorvaneWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         default:
-            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
-                case kPanelKeyToIcons:
-                    mode_ = kFocusIcons;
-                    return;
-                case kPanelKeyToTabs:
-                    mode_ = kFocusTabs;
-                    return;
-                default:
-                    return;
-            }
+            if (const PanelKeyMove move = StepScrollArrowFocus(m, &index_, panelKeys, decided);
+                move != kPanelKeyStay)
+                mode_ = move == kPanelKeyToIcons ? kFocusIcons : kFocusTabs;
+            return;
     }
 }
 
 void CScrSorvaneWork::Act(std::int32_t index, bool decided, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(mode_, index);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (mode_) {
         case kFocusIcons: {
             m->HoverLeftPanelIcon(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             CScreenStatusLeftWork* panel = m->LeftPanel();
@@ -427,73 +413,58 @@ void CScrSorvaneWork::Act(std::int32_t index, bool decided, bool sound) {
                 return;
             }
             ChangeChara(index);
-            accept();
+            RequestAcceptSe(sound);
             return;
         }
         case kFocusTabs: {
             m->HoverLeftPanelTab(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
-            if (index == kOwnTab)
-                return;
-            if (!IsPanelTabEnabled(m, index) ||
-                (index == kSwapTab && m->GetCurrentEntry().flag == 0)) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(index);
-            if (index == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                pendingTab_ = index;
-            accept();
+            const bool refused = !IsPanelTabEnabled(m, index) ||
+                                 (index == kSwapTab && m->GetCurrentEntry().flag == 0);
+            if (const std::int32_t tab = TakePanelTab(this, index, kOwnTab, refused, sound);
+                tab >= 0)
+                pendingTab_ = tab;
             return;
         }
         case kFocusList:
             list_.SetCursor(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             skillShow_ = true;
             skill_.Show(m->GetCurrentChara(),
                         TUtilityGetSorvSkill(m->GetCurrentChara(), list_.GetEntry(index)));
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kFocusListArrows:
             if (!decided) {
                 list_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             list_.SetArrowPressed(index);
             list_.TurnPage(index == SSorvPager::kForward ? 1 : -1);
             listPage_ = true;
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kFocusProfArrows:
             if (!decided) {
                 prof_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             prof_.SetArrowPressed(index);
             profPage_ = true;
             (void)prof_.TurnPage(index == SSorvPager::kBack ? -1 : 1);
-            accept();
+            RequestAcceptSe(sound);
             return;
         default:
-            if (decided) {
-                accept();
-                if (index == 0)
-                    m->ScrollIconsLeft();
-                else
-                    m->ScrollIconsRight();
-            }
-            m->HoverLeftPanelArrow(index);
-            hover();
+            ActOnScrollArrow(m, index, decided, sound);
+            tracker_.Hover(mode_, index);
             return;
     }
 }

@@ -18,6 +18,8 @@ public:
     void Set(std::int32_t zone, std::int32_t item);
     // Requests the sound when the item changed since the last play.
     void Play(std::int32_t sound);
+    // Set, then the hover sound.
+    void Hover(std::int32_t zone, std::int32_t item);
     std::int32_t GetZone() const { return zone_; }
     std::int32_t GetItem() const { return current_; }
 
@@ -48,5 +50,7 @@ enum ScreenSound : std::int32_t {
 using ScreenSeHook = bool (*)(std::int32_t sound);
 void SetScreenSeHook(ScreenSeHook hook);
 void RequestScreenSe(std::int32_t sound);
+// The accept sound, unless the caller plays its own (sound false).
+void RequestAcceptSe(bool sound);
 
 }  // namespace talvenia::game

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/screens/ExclScreenManager.h"
+#include "game/screens/ExclScreenWork.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatusLeft.h"
 
 namespace talvenia::game {
@@ -91,6 +93,35 @@ PanelKeyMove StepScrollArrowFocus(CExclScreenManager* m, std::int32_t* index, SP
     if (keys.decide)
         *decided = true;
     return kPanelKeyStay;
+}
+
+std::int32_t TakePanelTab(CExclScreenTaskWork* work, std::int32_t tab, std::int32_t ownTab,
+                          bool refused, bool sound) {
+    if (tab == ownTab)
+        return -1;
+    if (refused) {
+        RequestScreenSe(kScreenSeRefuse);
+        return -1;
+    }
+    CExclScreenManager* m = work->GetManager();
+    m->SelectLeftPanelTab(tab);
+    RequestAcceptSe(sound);
+    if (tab == kBackTab && m->GetExitTarget() == kExclNoExit) {
+        work->SetWorkStatus(kExclWorkStays);
+        return -1;
+    }
+    return tab;
+}
+
+void ActOnScrollArrow(CExclScreenManager* m, std::int32_t arrow, bool decided, bool sound) {
+    m->HoverLeftPanelArrow(arrow);
+    if (!decided)
+        return;
+    RequestAcceptSe(sound);
+    if (arrow == 0)
+        m->ScrollIconsLeft();
+    else
+        m->ScrollIconsRight();
 }
 
 }  // namespace talvenia::game

@@ -6,6 +6,7 @@
 namespace talvenia::game {
 
 class CExclScreenManager;
+class CExclScreenTaskWork;
 
 enum PanelHit : std::int32_t { kPanelHitNone = 0, kPanelHitIcon, kPanelHitScroll, kPanelHitTab };
 
@@ -33,5 +34,15 @@ PanelKeyMove StepTabFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys
 // tabs (index 0); the arrow hover is cleared either way.
 PanelKeyMove StepScrollArrowFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
                                   bool* decided);
+
+// A decided tab: the screen's own tab does nothing and a refused one sounds
+// the refusal; a taken one is selected on the panel with the accept sound.
+// Returns the tab to leave for, or -1: none taken, or the back tab with
+// nowhere to exit, which keeps the screen open (its work status says so).
+std::int32_t TakePanelTab(CExclScreenTaskWork* work, std::int32_t tab, std::int32_t ownTab,
+                          bool refused, bool sound);
+// A scroll arrow (0 left, 1 right) under the focus: hovered, and when decided
+// the icons scrolled that way with the accept sound.
+void ActOnScrollArrow(CExclScreenManager* m, std::int32_t arrow, bool decided, bool sound);
 
 }  // namespace talvenia::game
