@@ -131,6 +131,24 @@ bool ReadScripts(const CFieldReader& rest, std::uint32_t maxSlots, std::uint32_t
     return true;
 }
 
+// Each sub-chunk of the tag, in order, to read(fields, item); one past room
+// fails.
+template <typename Read>
+bool ReadRecords(const CMMChankCheck& index, std::uint32_t tag, std::uint32_t room, Read read) {
+    std::uint32_t item = 0;
+    for (const SChunkNode& node : index.Nodes()) {
+        if (node.tag != tag)
+            continue;
+        if (item >= room)
+            return false;
+        CFieldReader fields(index.DataOf(&node), node.DataSize());
+        if (!read(fields, item))
+            return false;
+        ++item;
+    }
+    return true;
+}
+
 // How many chunks a count promises: each needs at least its header.
 bool CountFits(std::uint32_t count, const CFieldReader& reader) {
     return count <= reader.Left() / kChunkHeaderSize;
@@ -200,18 +218,10 @@ bool CRenderObjectScene::ReadTable(const STableTexts& texts, const void* table, 
         return false;
     if (count == 0)
         return true;
-    const std::uint32_t room = make(count);
-    std::uint32_t item = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != tag)
-            continue;
-        if (item >= room)
-            return false;
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
-        if (!read(fields, item, count, id))
-            return false;
-        ++item;
-    }
+    if (!ReadRecords(index, tag, make(count), [&](CFieldReader& fields, std::uint32_t item) {
+            return read(fields, item, count, id);
+        }))
+        return false;
     if (texts.done != nullptr)
         Log(2, 0, static_cast<int>(count), texts.done, texts.where, id, count);
     return true;
@@ -434,13 +444,7 @@ bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint
     if (!IndexRest(index, CFieldReader(data, size)))
         return false;
     const std::uint32_t subsets = static_cast<std::uint32_t>(mesh.Subsets().size());
-    std::uint32_t subset = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagIndx)
-            continue;
-        if (subset >= subsets)
-            return false;
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
+    return ReadRecords(index, kTagIndx, subsets, [&](CFieldReader& fields, std::uint32_t subset) {
         std::string material;
         std::uint32_t bytes = 0;
         if (!fields.Text(&material, kMaxMaterialNameLength) || !fields.U32(&bytes) ||
@@ -460,17 +464,13 @@ bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint
             text::Cp932("%s - [0x%08X] - [%2d/%2d] - IndexNum = %d, %s"), kWhere,
             TableIdentity(&meshes_), subset + 1, subsets, bytes / 2,
             m != nullptr ? m->name.c_str() : DefaultRenderMaterial().name.c_str());
-        const std::uint32_t current = subset;
-        if (!ReadScripts(
-                fields, 2, kTextureCommandCount,
-                [&mesh, current](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
-                    mesh.StartTextureScript(current, slot, static_cast<std::uint32_t>(keys.size()),
-                                            keys.data());
-                }))
-            return false;
-        ++subset;
-    }
-    return true;
+        return ReadScripts(
+            fields, 2, kTextureCommandCount,
+            [&mesh, subset](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
+                mesh.StartTextureScript(subset, slot, static_cast<std::uint32_t>(keys.size()),
+                                        keys.data());
+            });
+    });
 }
 
 bool CRenderObjectScene::LoadObject(const std::uint8_t* data, std::uint32_t size) {
