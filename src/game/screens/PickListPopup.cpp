@@ -13,8 +13,7 @@ namespace talvenia::game {
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kCancel = 0x100;
-constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
+using namespace screen_keys;
 
 std::uint8_t Alpha(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);

@@ -26,9 +26,8 @@ using slg::CSLGUnit;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100, kSwitchLeft = 0x400,
-                        kSwitchRight = 0x800;
+using namespace screen_keys;
+constexpr std::uint32_t kSwitchLeft = 0x400, kSwitchRight = 0x800;
 constexpr std::int32_t kMemberFrames = 11, kMemberCards = 12;
 constexpr std::uint32_t kHideReserve = 64;
 

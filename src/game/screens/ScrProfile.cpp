@@ -21,8 +21,7 @@ using engine::SKelRect;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::int32_t kOwnTab = 2, kSorvaneTab = 3, kSwapTab = 4, kBackTab = 5;
 constexpr SKelRect kBackCells[4] = {
     {0, 360, 46, 375}, {0, 375, 46, 391}, {0, 390, 46, 406}, {0, 390, 46, 406}};

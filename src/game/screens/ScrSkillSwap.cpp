@@ -22,8 +22,7 @@ using engine::SKelRect;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::uint32_t kKeys = kUp | kDown | kLeft | kRight | kDecide;
 constexpr std::int32_t kBackTab = 5, kSwapTab = 4, kSorvaneTab = 3;
 constexpr std::int32_t kTabs = CScreenStatusLeftWork::kTabs;

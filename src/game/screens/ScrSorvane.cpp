@@ -23,8 +23,7 @@ using engine::CTaskInfo;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::int32_t kOwnTab = 3, kSwapTab = 4, kBackTab = 5;
 constexpr std::int32_t kPlateX = 40, kPlateY = 50;
 constexpr std::int32_t kProfRestX = 539, kProfY = 52, kListRestX = 536, kListY = 255,

@@ -39,6 +39,12 @@ int StepScreenCounter(engine::CLinearCounter* counter, std::uint32_t millisecond
 void SetButtonImage(engine::CKelButtonRender<long>* button, engine::CVTexture* texture,
                     const engine::SKelRect* cells);
 
+// The command bits of the input word the screens test.
+namespace screen_keys {
+inline constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10,
+                               kLeft = 0x20, kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+}  // namespace screen_keys
+
 // System sounds of the screens.
 enum ScreenSound : std::int32_t {
     kScreenSeHover = 0,

@@ -26,7 +26,7 @@ using engine::TaskResult;
 namespace {
 
 constexpr std::uint32_t kBack = 0x2 | 0x100;  // right click, cancel
-constexpr std::uint32_t kLeftClick = 0x1;
+using namespace screen_keys;
 constexpr std::int32_t kBackTab = 5;
 constexpr std::int32_t kFadeInMs = 200;
 constexpr std::int32_t kFadeOutSteps = 400;
@@ -259,12 +259,6 @@ void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool 
             return;
     }
 }
-
-namespace {
-
-constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
-
-}  // namespace
 
 std::int32_t CScreenStatusInputWork::NavigateIcons(std::uint32_t keys, bool* decided) {
     CExclScreenManager* m = GetManager();
