@@ -329,23 +329,9 @@ HRESULT CKelProfileWork::StateCharaWait(CTaskInfo*) {
 }
 
 std::int32_t CKelProfileWork::ReadInput(bool* decided) {
-    *decided = false;
-    const lib::CInputPlus& in = lib::GlobalInput();
-    if (in.TestButtonMask(kCancel | kRightClick)) {
-        RequestScreenSe(kScreenSeRefuse);
-        mode_ = kModeTabs;
-        index_ = kBackTab;
-        return -2;
-    }
-    if (KelIsMouseMode()) {
-        if (!HitTest(decided)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return index_;
-    }
-    Navigate(in.TestButtonMask(kUp | kDown | kLeft | kRight | kDecide), decided);
-    return index_;
+    return ReadPanelFocus(
+        &tracker_, &mode_, &index_, kModeTabs, decided, [this](bool* d) { return HitTest(d); },
+        [this](std::uint32_t keys, bool* d) { Navigate(keys, d); });
 }
 
 bool CKelProfileWork::HitTest(bool* decided) {

@@ -436,24 +436,10 @@ bool CScreenSkillSwapWork::Cancelled() const {
 }
 
 std::int32_t CScreenSkillSwapWork::ReadMain(bool* confirm) {
-    *confirm = false;
     ClearHovers();
-    if (Cancelled()) {
-        RequestScreenSe(kScreenSeRefuse);
-        zone_ = kZoneTabs;
-        item_ = kBackTab;
-        *confirm = true;
-        return -2;  // the back tab, without its own sound
-    }
-    if (KelIsMouseMode()) {
-        if (!HitMain(confirm)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return item_;
-    }
-    KeysMain(lib::GlobalInput().TestButtonMask(kKeys), confirm);
-    return item_;
+    return ReadPanelFocus(
+        &tracker_, &zone_, &item_, kZoneTabs, confirm, [this](bool* c) { return HitMain(c); },
+        [this](std::uint32_t keys, bool* c) { KeysMain(keys, c); });
 }
 
 bool CScreenSkillSwapWork::WheelOverList(bool* confirm) {

@@ -230,23 +230,9 @@ HRESULT CScrSorvaneWork::StateIdle(CTaskInfo*) {
 }
 
 std::int32_t CScrSorvaneWork::ReadInput(bool* decided) {
-    *decided = false;
-    const lib::CInputPlus& in = lib::GlobalInput();
-    if (in.TestButtonMask(kCancel | kRightClick)) {
-        RequestScreenSe(kScreenSeRefuse);  // the one sound of this frame
-        mode_ = kFocusTabs;
-        index_ = kBackTab;
-        return -2;
-    }
-    if (KelIsMouseMode()) {
-        if (!HitTest(decided)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return index_;
-    }
-    Navigate(in.TestButtonMask(kUp | kDown | kLeft | kRight | kDecide), decided);
-    return index_;
+    return ReadPanelFocus(
+        &tracker_, &mode_, &index_, kFocusTabs, decided, [this](bool* d) { return HitTest(d); },
+        [this](std::uint32_t keys, bool* d) { Navigate(keys, d); });
 }
 
 bool CScrSorvaneWork::HitTest(bool* decided) {
