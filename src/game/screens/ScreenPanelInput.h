@@ -1,6 +1,7 @@
 #pragma once
 // The left panel's items as the screens beside it read them: what the mouse
-// is over, and the key focus moving along the character icons.
+// is over, the key focus moving along icons, tabs and scroll arrows, and what
+// a decided tab or arrow does.
 #include <cstdint>
 
 #include "game/screens/ExclScreenWork.h"
