@@ -76,6 +76,17 @@ constexpr std::uint32_t kDigestTags[kDigestCount] = {
 };
 
 constexpr std::uint32_t kChunkHeaderSize = 8;
+// The room of a table that takes records as they come.
+constexpr auto kAnyRoom = [](std::uint32_t) { return 0xFFFFFFFFu; };
+
+// The room of a table of one row a record: the count, the rows sized to it.
+template <typename Row>
+auto RoomOfRows(std::vector<Row>* rows) {
+    return [rows](std::uint32_t count) {
+        rows->resize(count);
+        return count;
+    };
+}
 constexpr std::uint32_t kKeySize = sizeof(SRenderScriptKey);
 
 // Indexes the sub-chunks that follow the fields; no bytes left: none.
@@ -120,9 +131,47 @@ bool ReadScripts(const CFieldReader& rest, std::uint32_t maxSlots, std::uint32_t
     return true;
 }
 
+// Each sub-chunk of the tag, in order, to read(fields, item); one past room
+// fails.
+template <typename Read>
+bool ReadRecords(const CMMChankCheck& index, std::uint32_t tag, std::uint32_t room, Read read) {
+    std::uint32_t item = 0;
+    for (const SChunkNode& node : index.Nodes()) {
+        if (node.tag != tag)
+            continue;
+        if (item >= room)
+            return false;
+        CFieldReader fields(index.DataOf(&node), node.DataSize());
+        if (!read(fields, item))
+            return false;
+        ++item;
+    }
+    return true;
+}
+
 // How many chunks a count promises: each needs at least its header.
 bool CountFits(std::uint32_t count, const CFieldReader& reader) {
     return count <= reader.Left() / kChunkHeaderSize;
+}
+
+// The sub-chunks of one tag in a chunk without a count of its own: the rows
+// sized to them, each read in turn; an empty chunk holds none.
+template <typename Row, typename ReadRow>
+bool ReadTagged(const std::uint8_t* data, std::uint32_t size, std::uint32_t tag,
+                std::vector<Row>* rows, ReadRow read) {
+    if (size == 0)
+        return true;
+    CMMChankCheck index;
+    if (index.Parse(data, size) != kChunkOk)
+        return false;
+    rows->resize(static_cast<std::size_t>(
+        std::count_if(index.Nodes().begin(), index.Nodes().end(),
+                      [tag](const SChunkNode& n) { return n.tag == tag; })));
+    std::size_t i = 0;
+    for (const SChunkNode& node : index.Nodes())
+        if (node.tag == tag && !read((*rows)[i++], index.DataOf(&node), node.DataSize()))
+            return false;
+    return true;
 }
 
 std::uint32_t TableIdentity(const void* table) {
@@ -155,6 +204,26 @@ bool CRenderObjectScene::OpenTable(const STableTexts& texts, std::uint32_t id,
         Log(2, 0, 0, texts.badIndex, texts.where, id);
         return false;
     }
+    return true;
+}
+
+template <typename Make, typename Read>
+bool CRenderObjectScene::ReadTable(const STableTexts& texts, const void* table, std::uint32_t tag,
+                                   const std::uint8_t* data, std::uint32_t size, Make make,
+                                   Read read) {
+    const std::uint32_t id = TableIdentity(table);
+    std::uint32_t count = 0;
+    CMMChankCheck index;
+    if (!OpenTable(texts, id, data, size, &count, &index))
+        return false;
+    if (count == 0)
+        return true;
+    if (!ReadRecords(index, tag, make(count), [&](CFieldReader& fields, std::uint32_t item) {
+            return read(fields, item, count, id);
+        }))
+        return false;
+    if (texts.done != nullptr)
+        Log(2, 0, static_cast<int>(count), texts.done, texts.where, id, count);
     return true;
 }
 
@@ -271,31 +340,21 @@ bool CRenderObjectScene::LoadTexture(const std::uint8_t* data, std::uint32_t siz
         text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
         text::Cp932("%s - [0x%08X] - テクスチャのロードを完了しました。 ロード対象 = %d"),
     };
-    const char* const kWhere = kTexts.where;
-    const std::uint32_t id = TableIdentity(&textures_);
     textures_.Clear();
-    std::uint32_t count = 0;
-    CMMChankCheck index;
-    if (!OpenTable(kTexts, id, data, size, &count, &index))
-        return false;
-    if (count == 0)
-        return true;
-    int item = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagImg)
-            continue;
-        if (node.DataSize() >= kMaxImageNameLength)
-            return false;
-        std::string name(reinterpret_cast<const char*>(index.DataOf(&node)), node.DataSize());
-        name.resize(std::strlen(name.c_str()));
-        if (textures_.Find(name.c_str()) == nullptr)
-            textures_.Add(name.c_str(), nullptr);
-        Log(1, item, static_cast<int>(count), text::Cp932("%s - [0x%08X] - [%2d/%2d] %s"), kWhere,
-            id, item + 1, count, name.c_str());
-        ++item;
-    }
-    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
-    return true;
+    return ReadTable(
+        kTexts, &textures_, kTagImg, data, size, kAnyRoom,
+        [this](CFieldReader& fields, std::uint32_t item, std::uint32_t count, std::uint32_t id) {
+            if (fields.Left() >= kMaxImageNameLength)
+                return false;
+            std::string name(reinterpret_cast<const char*>(fields.Rest()), fields.Left());
+            name.resize(std::strlen(name.c_str()));
+            if (textures_.Find(name.c_str()) == nullptr)
+                textures_.Add(name.c_str(), nullptr);
+            Log(1, static_cast<int>(item), static_cast<int>(count),
+                text::Cp932("%s - [0x%08X] - [%2d/%2d] %s"), kTexts.where, id, item + 1, count,
+                name.c_str());
+            return true;
+        });
 }
 
 bool CRenderObjectScene::LoadMaterial(const std::uint8_t* data, std::uint32_t size) {
@@ -307,50 +366,38 @@ bool CRenderObjectScene::LoadMaterial(const std::uint8_t* data, std::uint32_t si
         text::Cp932("%s - [0x%08X] - サブチャンクの解析に失敗"),
         text::Cp932("%s - [0x%08X] - マテリアルのロードを完了しました。 ロード対象 = %d"),
     };
-    const char* const kWhere = kTexts.where;
-    const std::uint32_t id = TableIdentity(&materials_);
     // The subsets point into the table: they take the built-in material
     // until their meshes are read again.
     for (CRenderElementEx& mesh : meshes_)
         for (SRenderSubset& subset : mesh.Subsets())
             subset.material = &DefaultRenderMaterial();
     materials_.Clear();
-    std::uint32_t count = 0;
-    CMMChankCheck index;
-    if (!OpenTable(kTexts, id, data, size, &count, &index))
-        return false;
-    if (count == 0)
-        return true;
-    int item = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagMtrl)
-            continue;
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
-        std::string name, image1, image2;
-        std::uint32_t flags = 0;
-        float surface[17];
-        if (!fields.Text(&name, kMaxMaterialNameLength) || !fields.U32(&flags) ||
-            !fields.Floats(surface, 17) || !fields.Text(&image1, kMaxPathTextLength) ||
-            !fields.Text(&image2, kMaxPathTextLength))
-            return false;
-        gpu::Material m;
-        m.diffuse = {surface[0], surface[1], surface[2], surface[3]};
-        m.ambient = {surface[4], surface[5], surface[6], surface[7]};
-        m.specular = {surface[8], surface[9], surface[10], surface[11]};
-        m.emissive = {surface[12], surface[13], surface[14], surface[15]};
-        m.power = surface[16];
-        const char* i1 = image1.empty() ? nullptr : image1.c_str();
-        const char* i2 = image2.empty() ? nullptr : image2.c_str();
-        if (!materials_.Add(name.c_str(), flags, m, nullptr, i1, nullptr, i2))
-            return false;
-        Log(1, item, static_cast<int>(count),
-            text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - ( img1 = %s ) / ( img2 = %s )"), kWhere, id,
-            item + 1, count, name.c_str(), i1 != nullptr ? i1 : "NULL",
-            i2 != nullptr ? i2 : "NULL");
-        ++item;
-    }
-    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
-    return true;
+    return ReadTable(
+        kTexts, &materials_, kTagMtrl, data, size, kAnyRoom,
+        [this](CFieldReader& fields, std::uint32_t item, std::uint32_t count, std::uint32_t id) {
+            std::string name, image1, image2;
+            std::uint32_t flags = 0;
+            float surface[17];
+            if (!fields.Text(&name, kMaxMaterialNameLength) || !fields.U32(&flags) ||
+                !fields.Floats(surface, 17) || !fields.Text(&image1, kMaxPathTextLength) ||
+                !fields.Text(&image2, kMaxPathTextLength))
+                return false;
+            gpu::Material m;
+            m.diffuse = {surface[0], surface[1], surface[2], surface[3]};
+            m.ambient = {surface[4], surface[5], surface[6], surface[7]};
+            m.specular = {surface[8], surface[9], surface[10], surface[11]};
+            m.emissive = {surface[12], surface[13], surface[14], surface[15]};
+            m.power = surface[16];
+            const char* i1 = image1.empty() ? nullptr : image1.c_str();
+            const char* i2 = image2.empty() ? nullptr : image2.c_str();
+            if (!materials_.Add(name.c_str(), flags, m, nullptr, i1, nullptr, i2))
+                return false;
+            Log(1, static_cast<int>(item), static_cast<int>(count),
+                text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - ( img1 = %s ) / ( img2 = %s )"),
+                kTexts.where, id, item + 1, count, name.c_str(), i1 != nullptr ? i1 : "NULL",
+                i2 != nullptr ? i2 : "NULL");
+            return true;
+        });
 }
 
 bool CRenderObjectScene::LoadElement(const std::uint8_t* data, std::uint32_t size) {
@@ -362,54 +409,32 @@ bool CRenderObjectScene::LoadElement(const std::uint8_t* data, std::uint32_t siz
         text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
         text::Cp932("%s - [0x%08X] - エレメントのロードを完了しました。 ロード対象 = %d"),
     };
-    const char* const kWhere = kTexts.where;
-    const std::uint32_t id = TableIdentity(&meshes_);
     ReleaseMeshes();
-    std::uint32_t count = 0;
-    CMMChankCheck index;
-    if (!OpenTable(kTexts, id, data, size, &count, &index))
-        return false;
-    if (count == 0)
-        return true;
-    meshes_.resize(count);
-    std::uint32_t filled = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagMesh)
-            continue;
-        if (filled >= count) {
-            ReleaseMeshes();
-            return false;
-        }
-        CRenderElementEx& mesh = meshes_[filled];
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
-        std::string name;
-        std::uint32_t fvf = 0, vertexBytes = 0, subsets = 0;
-        bool ok = fields.Text(&name, kMaxPathTextLength) && fields.U32(&fvf) &&
-                  fields.U32(&vertexBytes) && vertexBytes <= fields.Left();
-        if (ok) {
+    const bool ok = ReadTable(
+        kTexts, &meshes_, kTagMesh, data, size, RoomOfRows(&meshes_),
+        [this](CFieldReader& fields, std::uint32_t item, std::uint32_t count, std::uint32_t id) {
+            CRenderElementEx& mesh = meshes_[item];
+            std::string name;
+            std::uint32_t fvf = 0, vertexBytes = 0, subsets = 0;
+            if (!fields.Text(&name, kMaxPathTextLength) || !fields.U32(&fvf) ||
+                !fields.U32(&vertexBytes) || vertexBytes > fields.Left())
+                return false;
             const std::uint8_t* vertices = fields.Rest();
             CFieldReader after(vertices + vertexBytes, fields.Left() - vertexBytes);
-            ok = after.U32(&subsets) && CountFits(subsets, after) && mesh.Setup(subsets, fvf);
-            if (ok) {
-                mesh.SetName(name.c_str());
-                ok = mesh.SetVertices(vertexBytes / mesh.VertexSize(), vertices);
-            }
-            if (ok) {
-                Log(1, static_cast<int>(filled), static_cast<int>(count),
-                    text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - FVF = 0x%08X, VertexNum = %d, "
-                                "Subset = %d, "),
-                    kWhere, id, filled + 1, count, name.c_str(), fvf, mesh.VertexCount(), subsets);
-                ok = LoadElement_IDX(mesh, after.Rest(), after.Left());
-            }
-        }
-        if (!ok) {
-            ReleaseMeshes();
-            return false;
-        }
-        ++filled;
-    }
-    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
-    return true;
+            if (!after.U32(&subsets) || !CountFits(subsets, after) || !mesh.Setup(subsets, fvf))
+                return false;
+            mesh.SetName(name.c_str());
+            if (!mesh.SetVertices(vertexBytes / mesh.VertexSize(), vertices))
+                return false;
+            Log(1, static_cast<int>(item), static_cast<int>(count),
+                text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - FVF = 0x%08X, VertexNum = %d, "
+                            "Subset = %d, "),
+                kTexts.where, id, item + 1, count, name.c_str(), fvf, mesh.VertexCount(), subsets);
+            return LoadElement_IDX(mesh, after.Rest(), after.Left());
+        });
+    if (!ok)
+        ReleaseMeshes();
+    return ok;
 }
 
 bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint8_t* data,
@@ -419,13 +444,7 @@ bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint
     if (!IndexRest(index, CFieldReader(data, size)))
         return false;
     const std::uint32_t subsets = static_cast<std::uint32_t>(mesh.Subsets().size());
-    std::uint32_t subset = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagIndx)
-            continue;
-        if (subset >= subsets)
-            return false;
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
+    return ReadRecords(index, kTagIndx, subsets, [&](CFieldReader& fields, std::uint32_t subset) {
         std::string material;
         std::uint32_t bytes = 0;
         if (!fields.Text(&material, kMaxMaterialNameLength) || !fields.U32(&bytes) ||
@@ -445,17 +464,13 @@ bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint
             text::Cp932("%s - [0x%08X] - [%2d/%2d] - IndexNum = %d, %s"), kWhere,
             TableIdentity(&meshes_), subset + 1, subsets, bytes / 2,
             m != nullptr ? m->name.c_str() : DefaultRenderMaterial().name.c_str());
-        const std::uint32_t current = subset;
-        if (!ReadScripts(
-                fields, 2, kTextureCommandCount,
-                [&mesh, current](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
-                    mesh.StartTextureScript(current, slot, static_cast<std::uint32_t>(keys.size()),
-                                            keys.data());
-                }))
-            return false;
-        ++subset;
-    }
-    return true;
+        return ReadScripts(
+            fields, 2, kTextureCommandCount,
+            [&mesh, subset](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
+                mesh.StartTextureScript(subset, slot, static_cast<std::uint32_t>(keys.size()),
+                                        keys.data());
+            });
+    });
 }
 
 bool CRenderObjectScene::LoadObject(const std::uint8_t* data, std::uint32_t size) {
@@ -467,57 +482,38 @@ bool CRenderObjectScene::LoadObject(const std::uint8_t* data, std::uint32_t size
         text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
         nullptr,
     };
-    const char* const kWhere = kTexts.where;
-    const std::uint32_t id = TableIdentity(&objects_);
     ReleaseObjects();
-    std::uint32_t count = 0;
-    CMMChankCheck index;
-    if (!OpenTable(kTexts, id, data, size, &count, &index))
-        return false;
-    if (count == 0)
-        return true;
-    objects_.resize(count);
-    std::uint32_t filled = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag != kTagObjs)
-            continue;
-        if (filled >= count) {
-            ReleaseObjects();
-            return false;
-        }
-        CRenderObject& object = objects_[filled];
-        CFieldReader fields(index.DataOf(&node), node.DataSize());
-        std::string name;
-        std::int32_t priority = 0;
-        std::uint32_t flags = 0;
-        float values[9];
-        if (!fields.Text(&name, kMaxPathTextLength) || !fields.I32(&priority) ||
-            !fields.U32(&flags) || !fields.Floats(values, 9)) {
-            ReleaseObjects();
-            return false;
-        }
-        object.SetName(name.c_str());
-        object.priority = priority;
-        object.flags = flags;
-        object.initialPosition = object.position = {values[0], values[1], values[2]};
-        object.initialRotation = object.rotation = {values[3], values[4], values[5]};
-        object.initialScale = object.scale = {values[6], values[7], values[8]};
-        Log(1, static_cast<int>(filled), static_cast<int>(count),
-            text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - Prio. %d, Pos (%7.2f, %7.2f, %7.2f), Rot "
-                        "(%7.2f, %7.2f, %7.2f), scale (%7.2f, %7.2f, %7.2f)"),
-            kWhere, id, filled + 1, count, name.c_str(), priority, values[0], values[1], values[2],
-            values[3], values[4], values[5], values[6], values[7], values[8]);
-        if (!ReadScripts(fields, 3, kObjectCommandCount,
-                         [&object](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
-                             object.StartScript(slot, static_cast<std::uint32_t>(keys.size()),
-                                                keys.data());
-                         })) {
-            ReleaseObjects();
-            return false;
-        }
-        ++filled;
-    }
-    return true;
+    const bool ok = ReadTable(
+        kTexts, &objects_, kTagObjs, data, size, RoomOfRows(&objects_),
+        [this](CFieldReader& fields, std::uint32_t item, std::uint32_t count, std::uint32_t id) {
+            CRenderObject& object = objects_[item];
+            std::string name;
+            std::int32_t priority = 0;
+            std::uint32_t flags = 0;
+            float values[9];
+            if (!fields.Text(&name, kMaxPathTextLength) || !fields.I32(&priority) ||
+                !fields.U32(&flags) || !fields.Floats(values, 9))
+                return false;
+            object.SetName(name.c_str());
+            object.priority = priority;
+            object.flags = flags;
+            object.initialPosition = object.position = {values[0], values[1], values[2]};
+            object.initialRotation = object.rotation = {values[3], values[4], values[5]};
+            object.initialScale = object.scale = {values[6], values[7], values[8]};
+            Log(1, static_cast<int>(item), static_cast<int>(count),
+                text::Cp932("%s - [0x%08X] - [%2d/%2d] %s - Prio. %d, Pos (%7.2f, %7.2f, %7.2f), "
+                            "Rot (%7.2f, %7.2f, %7.2f), scale (%7.2f, %7.2f, %7.2f)"),
+                kTexts.where, id, item + 1, count, name.c_str(), priority, values[0], values[1],
+                values[2], values[3], values[4], values[5], values[6], values[7], values[8]);
+            return ReadScripts(
+                fields, 3, kObjectCommandCount,
+                [&object](std::uint32_t slot, const std::vector<SRenderScriptKey>& keys) {
+                    object.StartScript(slot, static_cast<std::uint32_t>(keys.size()), keys.data());
+                });
+        });
+    if (!ok)
+        ReleaseObjects();
+    return ok;
 }
 
 bool CRenderObjectScene::ReadPlace(SScenePoint& place, const std::uint8_t* data,
@@ -558,43 +554,24 @@ bool CRenderObjectScene::ReadNode(SSceneNode& node, const std::uint8_t* data, st
 
 bool CRenderObjectScene::LoadPlaces(const std::uint8_t* data, std::uint32_t size) {
     ReleasePlaces();
-    CMMChankCheck index;
-    if (size == 0)
+    if (ReadTagged(data, size, kTagPont, &places_,
+                   [this](SScenePoint& place, const std::uint8_t* d, std::uint32_t n) {
+                       return ReadPlace(place, d, n);
+                   }))
         return true;
-    if (index.Parse(data, size) != kChunkOk)
-        return false;
-    const auto count = std::count_if(index.Nodes().begin(), index.Nodes().end(),
-                                     [](const SChunkNode& n) { return n.tag == kTagPont; });
-    places_.resize(static_cast<std::size_t>(count));
-    std::size_t i = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag == kTagPont &&
-            !ReadPlace(places_[i++], index.DataOf(&node), node.DataSize())) {
-            ReleasePlaces();
-            return false;
-        }
-    }
-    return true;
+    ReleasePlaces();
+    return false;
 }
 
 bool CRenderObjectScene::LoadNodes(const std::uint8_t* data, std::uint32_t size) {
     ReleaseNodes();
-    CMMChankCheck index;
-    if (size == 0)
+    if (ReadTagged(data, size, kTagNode, &nodes_,
+                   [this](SSceneNode& node, const std::uint8_t* d, std::uint32_t n) {
+                       return ReadNode(node, d, n);
+                   }))
         return true;
-    if (index.Parse(data, size) != kChunkOk)
-        return false;
-    const auto count = std::count_if(index.Nodes().begin(), index.Nodes().end(),
-                                     [](const SChunkNode& n) { return n.tag == kTagNode; });
-    nodes_.resize(static_cast<std::size_t>(count));
-    std::size_t i = 0;
-    for (const SChunkNode& node : index.Nodes()) {
-        if (node.tag == kTagNode && !ReadNode(nodes_[i++], index.DataOf(&node), node.DataSize())) {
-            ReleaseNodes();
-            return false;
-        }
-    }
-    return true;
+    ReleaseNodes();
+    return false;
 }
 
 bool CRenderObjectScene::ReadCameras(const std::uint8_t* data, std::uint32_t size) {

@@ -97,6 +97,13 @@ private:
     // after it.
     bool OpenTable(const STableTexts& texts, std::uint32_t id, const std::uint8_t* data,
                    std::uint32_t size, std::uint32_t* count, CMMChankCheck* index);
+    // A whole table chunk: OpenTable, then make(count) readies the table and
+    // says how many records it has room for; each sub-chunk of the tag goes
+    // to read(fields, item, count, id) in order, one past the room failing;
+    // then the done line.
+    template <typename Make, typename Read>
+    bool ReadTable(const STableTexts& texts, const void* table, std::uint32_t tag,
+                   const std::uint8_t* data, std::uint32_t size, Make make, Read read);
     bool ReadPlace(SScenePoint& place, const std::uint8_t* data, std::uint32_t size);
     bool ReadNode(SSceneNode& node, const std::uint8_t* data, std::uint32_t size);
 

@@ -13,8 +13,7 @@ namespace talvenia::game {
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kCancel = 0x100;
-constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
+using namespace screen_keys;
 
 std::uint8_t Alpha(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
@@ -166,8 +165,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 hovered_ = i;
-                tracker_.Set(kAreaRows, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaRows, i);
             } else {
                 if (i == selected_) {
                     confirmed_ = selected_;
@@ -184,8 +182,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 arrows_[i] = kHovered;
-                tracker_.Set(kAreaArrows, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaArrows, i);
                 return false;
             }
             if ((i == kArrowDown && first_ >= count_ - kRows) || (i == kArrowUp && first_ == 0)) {
@@ -203,8 +200,7 @@ bool CPickListInput::Act(const SHit& hit) {
                 return false;
             if (!hit.decided) {
                 buttons_[i] = kHovered;
-                tracker_.Set(kAreaButtons, i);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(kAreaButtons, i);
                 return false;
             }
             buttons_[i] = kPressed;

@@ -26,9 +26,8 @@ using slg::CSLGUnit;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100, kSwitchLeft = 0x400,
-                        kSwitchRight = 0x800;
+using namespace screen_keys;
+constexpr std::uint32_t kSwitchLeft = 0x400, kSwitchRight = 0x800;
 constexpr std::int32_t kMemberFrames = 11, kMemberCards = 12;
 constexpr std::uint32_t kHideReserve = 64;
 
@@ -798,8 +797,7 @@ void CKelPartyEditWork::ActHeader(std::int32_t g, bool confirm) {
 void CKelPartyEditWork::ActToggle(bool confirm) {
     if (!confirm) {
         toggle_.SetState(1);
-        tracker_.Set(kZoneToggle, 0);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneToggle, 0);
         return;
     }
     for (CPartyEditUnitPanel& p : panels_)
@@ -829,8 +827,7 @@ void CKelPartyEditWork::ActArrow(std::int32_t arrow, bool confirm) {
         return;
     if (!confirm) {
         arrows_[arrow].SetState(1);
-        tracker_.Set(kZoneArrow, arrow);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneArrow, arrow);
         return;
     }
     ClearPick();
@@ -850,8 +847,7 @@ void CKelPartyEditWork::ActButton(std::int32_t button, bool confirm) {
     if (!confirm) {
         if (b.GetState() == kButtonNormal)
             b.SetState(kButtonHover);
-        tracker_.Set(kZoneButton, button);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(kZoneButton, button);
         return;
     }
     if (button == kCloseButton) {

@@ -21,8 +21,7 @@ using engine::SKelRect;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::int32_t kOwnTab = 2, kSorvaneTab = 3, kSwapTab = 4, kBackTab = 5;
 constexpr SKelRect kBackCells[4] = {
     {0, 360, 46, 375}, {0, 375, 46, 391}, {0, 390, 46, 406}, {0, 390, 46, 406}};
@@ -330,23 +329,9 @@ HRESULT CKelProfileWork::StateCharaWait(CTaskInfo*) {
 }
 
 std::int32_t CKelProfileWork::ReadInput(bool* decided) {
-    *decided = false;
-    const lib::CInputPlus& in = lib::GlobalInput();
-    if (in.TestButtonMask(kCancel | kRightClick)) {
-        RequestScreenSe(kScreenSeRefuse);
-        mode_ = kModeTabs;
-        index_ = kBackTab;
-        return -2;
-    }
-    if (KelIsMouseMode()) {
-        if (!HitTest(decided)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return index_;
-    }
-    Navigate(in.TestButtonMask(kUp | kDown | kLeft | kRight | kDecide), decided);
-    return index_;
+    return ReadPanelFocus(
+        &tracker_, &mode_, &index_, kModeTabs, decided, [this](bool* d) { return HitTest(d); },
+        [this](std::uint32_t keys, bool* d) { Navigate(keys, d); });
 }
 
 bool CKelProfileWork::HitTest(bool* decided) {
@@ -415,34 +400,20 @@ void CKelProfileWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         default:
-            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
-                case kPanelKeyToIcons:
-                    mode_ = kModeIcons;
-                    return;
-                case kPanelKeyToTabs:
-                    mode_ = kModeTabs;
-                    return;
-                default:
-                    return;
-            }
+            if (const PanelKeyMove move = StepScrollArrowFocus(m, &index_, panelKeys, decided);
+                move != kPanelKeyStay)
+                mode_ = move == kPanelKeyToIcons ? kModeIcons : kModeTabs;
+            return;
     }
 }
 
 void CKelProfileWork::Act(std::int32_t index, bool decided, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(mode_, index);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (mode_) {
         case kModeIcons:
             m->HoverLeftPanelIcon(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             if (index != m->GetRequestParam()) {
@@ -450,54 +421,38 @@ void CKelProfileWork::Act(std::int32_t index, bool decided, bool sound) {
                 m->SelectChara(index);
                 panel_.SetChara(m->GetCurrentChara());
             }
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kModeTabs: {
             m->HoverLeftPanelTab(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
-            if (index == kOwnTab)
-                return;
             CCharaInfo* c = m->GetCurrentChara();
             const bool refused =
                 !IsPanelTabEnabled(m, index) ||
                 (index == kSorvaneTab && (!c || StatusBeastPictureCount(*c) == 0)) ||
                 (index == kSwapTab && m->GetCurrentEntry().flag == 0);
-            if (refused) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(index);
-            accept();
-            if (index == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                pendingTab_ = index;
+            if (const std::int32_t tab = TakePanelTab(this, index, kOwnTab, refused, sound);
+                tab >= 0)
+                pendingTab_ = tab;
             return;
         }
         case kModeArrows:
             if (!decided) {
                 panel_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             panel_.SetArrowPressed(index);
             paging_ = true;
             panel_.TurnPage(index == CProfilePanel::kForward ? 1 : -1);
-            accept();
+            RequestAcceptSe(sound);
             return;
         default:
-            if (decided) {
-                accept();
-                if (index == 0)
-                    m->ScrollIconsLeft();
-                else
-                    m->ScrollIconsRight();
-            }
-            m->HoverLeftPanelArrow(index);
-            hover();
+            ActOnScrollArrow(m, index, decided, sound);
+            tracker_.Hover(mode_, index);
             return;
     }
 }

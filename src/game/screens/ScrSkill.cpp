@@ -23,8 +23,7 @@ using engine::CTaskInfo;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::int32_t kBackTab = 5, kSwapTab = 4, kSorvaneTab = 3, kSkillTab = 1;
 constexpr std::int32_t kTabs = CScreenStatusLeftWork::kTabs;
 
@@ -300,14 +299,6 @@ bool CSkillShowWork::TabRefused(std::int32_t tab) const {
 
 void CSkillShowWork::Act(std::int32_t area, std::int32_t index, bool decided, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
-    auto hover = [&] {
-        tracker_.Set(area, index);
-        tracker_.Play(kScreenSeHover);
-    };
     switch (area) {
         case kAreaWindows: {
             if (index < 0 || index >= kWindows)
@@ -315,7 +306,7 @@ void CSkillShowWork::Act(std::int32_t area, std::int32_t index, bool decided, bo
             ResetWindowStates();
             if (!decided) {
                 windows_[index].SetState(CKelSkillWindow::kFocused);
-                hover();
+                tracker_.Hover(area, index);
                 return;
             }
             const std::int32_t r = RowOf(index), c = ColumnOf(index);
@@ -333,13 +324,13 @@ void CSkillShowWork::Act(std::int32_t area, std::int32_t index, bool decided, bo
             } else if (IsLearning()) {
                 ask_ = true;
             }
-            accept();
+            RequestAcceptSe(sound);
             return;
         }
         case kAreaIcons:
             m->HoverLeftPanelIcon(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(area, index);
                 return;
             }
             m->SelectChara(index);
@@ -349,43 +340,28 @@ void CSkillShowWork::Act(std::int32_t area, std::int32_t index, bool decided, bo
             }
             FillWindows();
             charaChanged_ = true;
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kAreaTabs:
             m->HoverLeftPanelTab(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(area, index);
                 return;
             }
-            if (index == kSkillTab)
-                return;
-            if (TabRefused(index)) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            accept();
-            m->SelectLeftPanelTab(index);
-            if (index == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                leaveTarget_ = index;
+            if (const std::int32_t tab =
+                    TakePanelTab(this, index, kSkillTab, TabRefused(index), sound);
+                tab >= 0)
+                leaveTarget_ = tab;
             return;
         case kAreaArrows:
-            m->HoverLeftPanelArrow(index);
-            if (!decided) {
-                hover();
-                return;
-            }
-            accept();
-            if (index == 0)
-                m->ScrollIconsLeft();
-            else
-                m->ScrollIconsRight();
+            ActOnScrollArrow(m, index, decided, sound);
+            if (!decided)
+                tracker_.Hover(area, index);
             return;
         case kAreaNewPages:
             if (!decided) {
                 newCard_.HoverButton(index);
-                hover();
+                tracker_.Hover(area, index);
                 return;
             }
             TurnCard(&newCard_, index);
@@ -935,8 +911,7 @@ bool CSkillShowWork::ActDetail(std::int32_t area, std::int32_t index, bool decid
             return false;
         if (!decided) {
             card->HoverButton(index);
-            tracker_.Set(area, index);
-            tracker_.Play(kScreenSeHover);
+            tracker_.Hover(area, index);
             return false;
         }
         TurnCard(card, index);
@@ -944,8 +919,7 @@ bool CSkillShowWork::ActDetail(std::int32_t area, std::int32_t index, bool decid
     }
     if (!decided) {
         bar_.HoverButton(index);
-        tracker_.Set(area, index);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(area, index);
         return false;
     }
     bar_.PressButton(index);

@@ -22,8 +22,7 @@ using engine::SKelRect;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::uint32_t kKeys = kUp | kDown | kLeft | kRight | kDecide;
 constexpr std::int32_t kBackTab = 5, kSwapTab = 4, kSorvaneTab = 3;
 constexpr std::int32_t kTabs = CScreenStatusLeftWork::kTabs;
@@ -437,24 +436,10 @@ bool CScreenSkillSwapWork::Cancelled() const {
 }
 
 std::int32_t CScreenSkillSwapWork::ReadMain(bool* confirm) {
-    *confirm = false;
     ClearHovers();
-    if (Cancelled()) {
-        RequestScreenSe(kScreenSeRefuse);
-        zone_ = kZoneTabs;
-        item_ = kBackTab;
-        *confirm = true;
-        return -2;  // the back tab, without its own sound
-    }
-    if (KelIsMouseMode()) {
-        if (!HitMain(confirm)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return item_;
-    }
-    KeysMain(lib::GlobalInput().TestButtonMask(kKeys), confirm);
-    return item_;
+    return ReadPanelFocus(
+        &tracker_, &zone_, &item_, kZoneTabs, confirm, [this](bool* c) { return HitMain(c); },
+        [this](std::uint32_t keys, bool* c) { KeysMain(keys, c); });
 }
 
 bool CScreenSkillSwapWork::WheelOverList(bool* confirm) {
@@ -691,19 +676,11 @@ void CScreenSkillSwapWork::RequestCard(std::int32_t which, const CSkillRef* cont
 
 void CScreenSkillSwapWork::ActMain(std::int32_t zone, std::int32_t item, bool confirm, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(zone, item);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (zone) {
         case kZoneIcons: {
             m->HoverLeftPanelIcon(item);
             if (!confirm) {
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             CScreenStatusLeftWork* panel = m->LeftPanel();
@@ -722,90 +699,77 @@ void CScreenSkillSwapWork::ActMain(std::int32_t zone, std::int32_t item, bool co
             FillCells();
             const std::int32_t first = NextCell(-1);
             SelectRow(first >= 0 ? first / 3 : 0, true);
-            accept();
+            RequestAcceptSe(sound);
             return;
         }
-        case kZoneTabs:
+        case kZoneTabs: {
             m->HoverLeftPanelTab(item);
             if (!confirm) {
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
-            if (item == kSwapTab)
-                return;
-            if (!IsPanelTabEnabled(m, item) ||
-                (item == kSorvaneTab && (!Chara() || StatusBeastPictureCount(*Chara()) == 0))) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(item);
-            accept();
-            if (item == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                requestedTab_ = item;
+            const bool refused =
+                !IsPanelTabEnabled(m, item) ||
+                (item == kSorvaneTab && (!Chara() || StatusBeastPictureCount(*Chara()) == 0));
+            if (const std::int32_t tab = TakePanelTab(this, item, kSwapTab, refused, sound);
+                tab >= 0)
+                requestedTab_ = tab;
             return;
+        }
         case kZoneCells:
             if (!CellSelectable(item))
                 return;
             if (!confirm) {
                 cells_[item].SetState(CKelSkillWindow::kFocused);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             if (cells_[item].IsActive())
                 RequestCard(kCellCard, cells_[item].GetCell());
             SelectCell(item);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneListButtons:
             if (item < 0 || item > 1 || !ButtonEnabled(item))
                 return;
             if (!confirm) {
                 listButtons_[item].SetState(1);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             Scroll(item);
             listButtons_[item].SetState(ButtonEnabled(item) ? 2 : 3);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneSwap:
             if (!SwapEnabled())
                 return;
             if (!confirm) {
                 swap_.SetState(1);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             swap_.SetState(2);
             swapRequest_ = true;
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneCandidates:
             if (!RowSelectable(item))
                 return;
             if (!confirm) {
                 candidates_[item].SetState(CKelSkillWindow::kFocused);
-                hover();
+                tracker_.Hover(zone, item);
                 return;
             }
             if (candidates_[item].IsActive())
                 RequestCard(kCandidateCard, candidates_[item].GetCell());
             SelectCandidate(item);
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kZoneArrows:
-            m->HoverLeftPanelArrow(item);
-            if (!confirm) {
-                hover();
-                return;
-            }
-            accept();
-            if (item == 0)
-                m->ScrollIconsLeft();
-            else
-                m->ScrollIconsRight();
+            ActOnScrollArrow(m, item, confirm, sound);
+            if (!confirm)
+                tracker_.Hover(zone, item);
             return;
         default:
             return;
@@ -879,8 +843,7 @@ void CScreenSkillSwapWork::HoverOrTurn(CSkillInfoPanel* card, std::int32_t arrow
         return;
     if (!confirm) {
         card->HoverButton(arrow);
-        tracker_.Set(zone, arrow);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(zone, arrow);
         return;
     }
     TurnCard(card, arrow);
@@ -1005,8 +968,7 @@ void CScreenSkillSwapWork::InputCellCard() {
                 return;
             if (!confirm) {
                 candidates_[cardItem_].SetState(CKelSkillWindow::kFocused);
-                tracker_.Set(1, cardItem_);
-                tracker_.Play(kScreenSeHover);
+                tracker_.Hover(1, cardItem_);
                 return;
             }
             RequestCard(kCandidateCard, candidates_[cardItem_].GetCell());
@@ -1086,8 +1048,7 @@ void CScreenSkillSwapWork::InputCandidateCard() {
         return;
     if (!confirm) {
         cells_[cardItem_].SetState(CKelSkillWindow::kFocused);
-        tracker_.Set(1, cardItem_);
-        tracker_.Play(kScreenSeHover);
+        tracker_.Hover(1, cardItem_);
         return;
     }
     const CSkillInfo* candidate = candidateCard_.GetSkill();

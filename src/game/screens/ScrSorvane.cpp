@@ -23,8 +23,7 @@ using engine::CTaskInfo;
 
 namespace {
 
-constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10, kLeft = 0x20,
-                        kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+using namespace screen_keys;
 constexpr std::int32_t kOwnTab = 3, kSwapTab = 4, kBackTab = 5;
 constexpr std::int32_t kPlateX = 40, kPlateY = 50;
 constexpr std::int32_t kProfRestX = 539, kProfY = 52, kListRestX = 536, kListY = 255,
@@ -231,23 +230,9 @@ HRESULT CScrSorvaneWork::StateIdle(CTaskInfo*) {
 }
 
 std::int32_t CScrSorvaneWork::ReadInput(bool* decided) {
-    *decided = false;
-    const lib::CInputPlus& in = lib::GlobalInput();
-    if (in.TestButtonMask(kCancel | kRightClick)) {
-        RequestScreenSe(kScreenSeRefuse);  // the one sound of this frame
-        mode_ = kFocusTabs;
-        index_ = kBackTab;
-        return -2;
-    }
-    if (KelIsMouseMode()) {
-        if (!HitTest(decided)) {
-            tracker_.Reset();
-            return -1;
-        }
-        return index_;
-    }
-    Navigate(in.TestButtonMask(kUp | kDown | kLeft | kRight | kDecide), decided);
-    return index_;
+    return ReadPanelFocus(
+        &tracker_, &mode_, &index_, kFocusTabs, decided, [this](bool* d) { return HitTest(d); },
+        [this](std::uint32_t keys, bool* d) { Navigate(keys, d); });
 }
 
 bool CScrSorvaneWork::HitTest(bool* decided) {
@@ -390,34 +375,20 @@ void CScrSorvaneWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         default:
-            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
-                case kPanelKeyToIcons:
-                    mode_ = kFocusIcons;
-                    return;
-                case kPanelKeyToTabs:
-                    mode_ = kFocusTabs;
-                    return;
-                default:
-                    return;
-            }
+            if (const PanelKeyMove move = StepScrollArrowFocus(m, &index_, panelKeys, decided);
+                move != kPanelKeyStay)
+                mode_ = move == kPanelKeyToIcons ? kFocusIcons : kFocusTabs;
+            return;
     }
 }
 
 void CScrSorvaneWork::Act(std::int32_t index, bool decided, bool sound) {
     CExclScreenManager* m = GetManager();
-    auto hover = [&] {
-        tracker_.Set(mode_, index);
-        tracker_.Play(kScreenSeHover);
-    };
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (mode_) {
         case kFocusIcons: {
             m->HoverLeftPanelIcon(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             CScreenStatusLeftWork* panel = m->LeftPanel();
@@ -427,73 +398,58 @@ void CScrSorvaneWork::Act(std::int32_t index, bool decided, bool sound) {
                 return;
             }
             ChangeChara(index);
-            accept();
+            RequestAcceptSe(sound);
             return;
         }
         case kFocusTabs: {
             m->HoverLeftPanelTab(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
-            if (index == kOwnTab)
-                return;
-            if (!IsPanelTabEnabled(m, index) ||
-                (index == kSwapTab && m->GetCurrentEntry().flag == 0)) {
-                RequestScreenSe(kScreenSeRefuse);
-                return;
-            }
-            m->SelectLeftPanelTab(index);
-            if (index == kBackTab && m->GetExitTarget() == kExclNoExit)
-                SetWorkStatus(kExclWorkStays);
-            else
-                pendingTab_ = index;
-            accept();
+            const bool refused = !IsPanelTabEnabled(m, index) ||
+                                 (index == kSwapTab && m->GetCurrentEntry().flag == 0);
+            if (const std::int32_t tab = TakePanelTab(this, index, kOwnTab, refused, sound);
+                tab >= 0)
+                pendingTab_ = tab;
             return;
         }
         case kFocusList:
             list_.SetCursor(index);
             if (!decided) {
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             skillShow_ = true;
             skill_.Show(m->GetCurrentChara(),
                         TUtilityGetSorvSkill(m->GetCurrentChara(), list_.GetEntry(index)));
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kFocusListArrows:
             if (!decided) {
                 list_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             list_.SetArrowPressed(index);
             list_.TurnPage(index == SSorvPager::kForward ? 1 : -1);
             listPage_ = true;
-            accept();
+            RequestAcceptSe(sound);
             return;
         case kFocusProfArrows:
             if (!decided) {
                 prof_.SetArrowHover(index);
-                hover();
+                tracker_.Hover(mode_, index);
                 return;
             }
             prof_.SetArrowPressed(index);
             profPage_ = true;
             (void)prof_.TurnPage(index == SSorvPager::kBack ? -1 : 1);
-            accept();
+            RequestAcceptSe(sound);
             return;
         default:
-            if (decided) {
-                accept();
-                if (index == 0)
-                    m->ScrollIconsLeft();
-                else
-                    m->ScrollIconsRight();
-            }
-            m->HoverLeftPanelArrow(index);
-            hover();
+            ActOnScrollArrow(m, index, decided, sound);
+            tracker_.Hover(mode_, index);
             return;
     }
 }

@@ -32,6 +32,11 @@ void CCursorSeTracker::Play(std::int32_t sound) {
     previous_ = current_;
 }
 
+void CCursorSeTracker::Hover(std::int32_t zone, std::int32_t item) {
+    Set(zone, item);
+    Play(kScreenSeHover);
+}
+
 bool ScreenAnimationCut() {
     return lib::GlobalInput().KeyPressed(kFastForward) != 0 || !engine::g_SystemInf.IsUiAnimation();
 }
@@ -69,6 +74,11 @@ void RequestScreenSe(std::int32_t sound) {
         (void)g_seHook(sound);
     else
         (void)engine::RequestSystemSe(sound);  // one a frame: a second is dropped
+}
+
+void RequestAcceptSe(bool sound) {
+    if (sound)
+        RequestScreenSe(kScreenSeAccept);
 }
 
 }  // namespace talvenia::game

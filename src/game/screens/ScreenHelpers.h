@@ -18,6 +18,8 @@ public:
     void Set(std::int32_t zone, std::int32_t item);
     // Requests the sound when the item changed since the last play.
     void Play(std::int32_t sound);
+    // Set, then the hover sound.
+    void Hover(std::int32_t zone, std::int32_t item);
     std::int32_t GetZone() const { return zone_; }
     std::int32_t GetItem() const { return current_; }
 
@@ -37,6 +39,12 @@ int StepScreenCounter(engine::CLinearCounter* counter, std::uint32_t millisecond
 void SetButtonImage(engine::CKelButtonRender<long>* button, engine::CVTexture* texture,
                     const engine::SKelRect* cells);
 
+// The command bits of the input word the screens test.
+namespace screen_keys {
+inline constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 0x10,
+                               kLeft = 0x20, kRight = 0x40, kDecide = 0x80, kCancel = 0x100;
+}  // namespace screen_keys
+
 // System sounds of the screens.
 enum ScreenSound : std::int32_t {
     kScreenSeHover = 0,
@@ -48,5 +56,7 @@ enum ScreenSound : std::int32_t {
 using ScreenSeHook = bool (*)(std::int32_t sound);
 void SetScreenSeHook(ScreenSeHook hook);
 void RequestScreenSe(std::int32_t sound);
+// The accept sound, unless the caller plays its own (sound false).
+void RequestAcceptSe(bool sound);
 
 }  // namespace talvenia::game

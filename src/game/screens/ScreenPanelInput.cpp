@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "game/screens/ExclScreenManager.h"
+#include "game/screens/ExclScreenWork.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatusLeft.h"
 
 namespace talvenia::game {
 
-namespace {
-
-constexpr std::int32_t kBackTab = 5;
-
-}  // namespace
-
 bool IsPanelTabEnabled(const CExclScreenManager* m, std::int32_t tab) {
-    return tab == kBackTab || m->TestRequestFlags(1u << tab) == 0;
+    return tab == kPanelBackTab || m->TestRequestFlags(1u << tab) == 0;
 }
 
 PanelHit HitLeftPanel(CExclScreenManager* m, std::int32_t* index) {
@@ -61,11 +57,11 @@ bool StepIconFocus(CExclScreenManager* m, std::int32_t* index, bool right) {
 PanelKeyMove StepTabFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
                           bool* decided) {
     if (keys.right) {
-        *index = std::min(std::clamp(*index, 0, kBackTab) + 1, kBackTab);
+        *index = std::min(std::clamp(*index, 0, kPanelBackTab) + 1, kPanelBackTab);
     } else if (keys.left) {
-        *index = std::max(std::clamp(*index, 0, kBackTab) - 1, 0);
+        *index = std::max(std::clamp(*index, 0, kPanelBackTab) - 1, 0);
     } else if (keys.decide) {
-        *index = std::clamp(*index, 0, kBackTab);
+        *index = std::clamp(*index, 0, kPanelBackTab);
         *decided = true;
     } else if (keys.up) {
         m->HoverLeftPanelTab(-1);
@@ -91,6 +87,35 @@ PanelKeyMove StepScrollArrowFocus(CExclScreenManager* m, std::int32_t* index, SP
     if (keys.decide)
         *decided = true;
     return kPanelKeyStay;
+}
+
+std::int32_t TakePanelTab(CExclScreenTaskWork* work, std::int32_t tab, std::int32_t ownTab,
+                          bool refused, bool sound) {
+    if (tab == ownTab)
+        return -1;
+    if (refused) {
+        RequestScreenSe(kScreenSeRefuse);
+        return -1;
+    }
+    CExclScreenManager* m = work->GetManager();
+    m->SelectLeftPanelTab(tab);
+    RequestAcceptSe(sound);
+    if (tab == kPanelBackTab && m->GetExitTarget() == kExclNoExit) {
+        work->SetWorkStatus(kExclWorkStays);
+        return -1;
+    }
+    return tab;
+}
+
+void ActOnScrollArrow(CExclScreenManager* m, std::int32_t arrow, bool decided, bool sound) {
+    m->HoverLeftPanelArrow(arrow);
+    if (!decided)
+        return;
+    RequestAcceptSe(sound);
+    if (arrow == 0)
+        m->ScrollIconsLeft();
+    else
+        m->ScrollIconsRight();
 }
 
 }  // namespace talvenia::game

@@ -10,6 +10,7 @@
 #include "game/data/GameTables.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenPanelInput.h"
 #include "game/screens/ScreenStatusLeft.h"
 #include "game/screens/StatusValues.h"
 #include "lib/input/Input.h"
@@ -25,7 +26,7 @@ using engine::TaskResult;
 namespace {
 
 constexpr std::uint32_t kBack = 0x2 | 0x100;  // right click, cancel
-constexpr std::uint32_t kLeftClick = 0x1;
+using namespace screen_keys;
 constexpr std::int32_t kBackTab = 5;
 constexpr std::int32_t kFadeInMs = 200;
 constexpr std::int32_t kFadeOutSteps = 400;
@@ -228,16 +229,12 @@ bool CScreenStatusInputWork::TabRefused(std::int32_t tab) const {
 void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool decided,
                                  bool sound) {
     CExclScreenManager* m = GetManager();
-    auto accept = [&] {
-        if (sound)
-            RequestScreenSe(kScreenSeAccept);
-    };
     switch (section) {
         case kSectionIcons:
             m->HoverLeftPanelIcon(index);
             if (!decided)
                 return;
-            accept();
+            RequestAcceptSe(sound);
             if (CCharaInfo* before = m->GetCurrentChara(); before) {
                 m->SelectChara(index);
                 if (m->GetCurrentChara() != before)
@@ -252,29 +249,16 @@ void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool 
                 RequestScreenSe(kScreenSeRefuse);
                 return;
             }
-            accept();
+            RequestAcceptSe(sound);
             m->SelectLeftPanelTab(index);
             (void)RequestTab(index);
             return;
         }
         default:
-            m->HoverLeftPanelArrow(section == kSectionLeftArrow ? 0 : 1);
-            if (!decided)
-                return;
-            accept();
-            if (section == kSectionLeftArrow)
-                m->ScrollIconsLeft();
-            else
-                m->ScrollIconsRight();
+            ActOnScrollArrow(m, section == kSectionLeftArrow ? 0 : 1, decided, sound);
             return;
     }
 }
-
-namespace {
-
-constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
-
-}  // namespace
 
 std::int32_t CScreenStatusInputWork::NavigateIcons(std::uint32_t keys, bool* decided) {
     CExclScreenManager* m = GetManager();
@@ -401,8 +385,7 @@ HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
         index = Navigate(&decided);
         section = section_;
     }
-    tracker_.Set(section, index);
-    tracker_.Play(kScreenSeHover);
+    tracker_.Hover(section, index);
     Act(section, index, decided);
     return S_OK;
 }

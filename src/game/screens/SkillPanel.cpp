@@ -112,7 +112,7 @@ constexpr SKelRect kPreviousCells[4] = {
 constexpr SKelRect kNextCells[4] = {
     {446, 91, 492, 107}, {446, 127, 492, 143}, {446, 109, 492, 125}, {446, 109, 492, 125}};
 constexpr std::int32_t kGlyphSeparator = 13;
-constexpr std::uint32_t kLeftClick = 0x1;
+using screen_keys::kLeftClick;
 
 constexpr SKelRect kBarBase{0, 0, 256, 107};
 constexpr SKelRect kLearnCells[4] = {

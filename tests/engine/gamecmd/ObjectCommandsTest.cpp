@@ -15,6 +15,7 @@
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/ScopedReset.h"
+#include "fixtures/TestGraphics.h"
 #include "lib/thread/ThreadWorker.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/gpu/Runtime.h"
@@ -36,13 +37,7 @@ protected:
     void SetUp() override {
         ScenarioTaskTest::SetUp();
         ASSERT_EQ(RegisterObjectScriptCommands(), S_OK);
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create({}, false, gpu::fmt::X8R8G8B8, 0), S_OK);
         ASSERT_EQ(worker_.Start(nullptr, 0), WorkerResult::Done);
         SetAppWorker(&worker_);
         ASSERT_EQ(Manager().Initialize(800, 600, &tasks_.controller, &g_Graphics, 10), S_OK);
@@ -88,8 +83,7 @@ protected:
 
     fixtures::ScopedReset saves_{&ResetSaveState};
     tasktest::ControllerFixture tasks_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
     CThreadWorker worker_;
     CImageBuffer atlas_;
     int file_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/TestGraphics.h"
 #include "platform/gpu/States.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 
@@ -26,12 +27,7 @@ protected:
         p.backBufferFormat = gpu::fmt::X8R8G8B8;
         p.enableAutoDepthStencil = true;
         p.autoDepthStencilFormat = gpu::fmt::D16;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create(p), S_OK);
         device_ = g_Graphics.GetDevicePointer();
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         ASSERT_EQ(device_->BeginScene(), gpu::kOk);
@@ -60,8 +56,7 @@ protected:
     }
 
     fixtures::ReportCapture capture_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
     gpu::Device* device_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/task/TaskInfo.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/TestGraphics.h"
 #include "lib/input/Input.h"
 #include "lib/input/JoyStick.h"
 #include "platform/gpu/States.h"
@@ -32,12 +33,7 @@ protected:
         p.backBufferFormat = gpu::fmt::X8R8G8B8;
         p.enableAutoDepthStencil = true;
         p.autoDepthStencilFormat = gpu::fmt::D16;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create(p), S_OK);
         device_ = g_Graphics.GetDevicePointer();
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         ASSERT_EQ(SLGCreateBloomTextures(&g_Graphics, &a_, &b_), S_OK);
@@ -86,8 +82,7 @@ protected:
     }
 
     fixtures::ReportCapture capture_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
     gpu::Device* device_ = nullptr;
     CVTexture* a_ = nullptr;
     CVTexture* b_ = nullptr;

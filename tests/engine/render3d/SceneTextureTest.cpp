@@ -20,6 +20,7 @@
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/TestGraphics.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/thread/ThreadWorker.h"
 #include "platform/os/Win32Error.h"
@@ -52,13 +53,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_.path() / "WED");
         lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create(), S_OK);
     }
     void TearDown() override {
         scene_.ReleaseScene();
@@ -110,8 +105,7 @@ protected:
     using SceneFile = fixtures::SceneFile;
     const fixtures::ScopedReset reset_{lib::ResetArchiveState, ResetRenderStateCache};
     fixtures::TempDir dir_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Test")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
     CRenderScene scene_;
 };
 
@@ -148,13 +142,7 @@ TEST_F(SceneTextureTest, PicturesTakeTheLevelCountOfTheMipMapSetting) {
         SCOPED_TRACE(mipmap);
         scene_.ReleaseScene();
         g_Graphics.Release();
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, mipmap),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create({}, mipmap), S_OK);
         EXPECT_EQ(g_Graphics.GetTextureLevels(), mipmap ? 0u : 1u);
         ASSERT_EQ(scene_.OpenFile("WED.arc", "room.wed"), S_OK);
         ASSERT_EQ(scene_.ReadScene(), S_OK);

@@ -25,6 +25,7 @@
 #include "fixtures/LogReader.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/TestGraphics.h"
 #include "lib/file/File.h"
 #include "lib/report/Log.h"
 #include "platform/text/Cp932.h"
@@ -42,13 +43,7 @@ protected:
         scene = {'S', 'C', 'N', '1'};
         sceneResult = S_OK;
         SetSaveFolderPath(dir.path().string() + "/");
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create(), S_OK);
         ASSERT_TRUE(controller.Init(&input_, &device_));
         SetSceneWriter(&WriteScene);
         SetTaskController(&controller);
@@ -137,8 +132,7 @@ private:
     std::string logPath_;
     fuzztask::CQuietDevice device_;
     fuzztask::CQuietInput input_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
 };
 
 }  // namespace talvenia::engine

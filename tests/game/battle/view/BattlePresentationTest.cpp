@@ -28,6 +28,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/QuietPartyWindow.h"
 #include "fixtures/ScopedReset.h"
+#include "fixtures/TestGraphics.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
 #include "game/battle/view/BattleField.h"
@@ -85,13 +86,7 @@ protected:
         BattleFixture::SetUp();
         // The field is drawn on the software device; its pictures come
         // through the worker.
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(graphics_.Create(), S_OK);
         g_Graphics.GetDevicePointer()->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         ASSERT_EQ(worker_.Start(nullptr, 0), lib::WorkerResult::Done);
         lib::SetAppWorker(&worker_);
@@ -259,8 +254,7 @@ protected:
             w.ApplyToSnapshot(w.actions[i]);
     }
 
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
+    fixtures::CTestGraphics graphics_;
     lib::CThreadWorker worker_;
     engine::tasktest::ControllerFixture tasks_;
     fixtures::QuietPartyWindow partyWindow_;
