@@ -132,19 +132,6 @@ HRESULT MakeDialogResources(SStartUpStepContext&) {
     return talvenia::engine::InitQueryDialogSkin();
 }
 
-// The save and load screen's two sheets, on the worker; the job's cancel
-// flag stops the decoding.
-int SaveLoadCancelled(void* user) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-HRESULT LoadSaveLoadImages(SStartUpStepContext& context) {
-    if (context.cancel == nullptr)
-        return talvenia::engine::LoadSaveLoadTextures(nullptr, nullptr);
-    return talvenia::engine::LoadSaveLoadTextures(&SaveLoadCancelled,
-                                                  const_cast<std::atomic<bool>*>(context.cancel));
-}
-
 HRESULT UploadDialogPictures(SStartUpStepContext&) {
     return talvenia::engine::UploadDialogTextures();
 }
@@ -467,7 +454,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
-    SetStartUpStep(StartUpStep::SaveLoadImages, &LoadSaveLoadImages);
+    // No SaveLoadImages step: the save and load screen decodes its sheet when
+    // it opens and frees it when it closes, rather than holding both for the run.
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
     InstallGameDataSteps();

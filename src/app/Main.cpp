@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DefaultShell.h"
+#include "app/Environment.h"
 #include "app/ExitError.h"
 #include "app/SkipHost.h"
 #include "app/StartUp.h"
@@ -52,6 +53,7 @@ using namespace talvenia;
 using namespace talvenia::app;
 
 int main(int argc, char** argv) {
+    ConfigureHeap();
     if (!window::Initialise()) {
         os::WriteStandardError(
             "talvenia: the window system could not be started: " + window::LastErrorText() + "\n");

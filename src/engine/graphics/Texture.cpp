@@ -1,6 +1,8 @@
 #include "engine/graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PixelMasks.h"
@@ -479,6 +481,72 @@ HRESULT CVTexture::Recreate() {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
+    return S_OK;
+}
+
+namespace {
+
+bool IsEmptyBlock(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return any == 0;
+}
+
+}  // namespace
+
+HRESULT CreateManagedCopy(CGraphics* graphics, CTexture* source, CVTexture** out,
+                          const char* name) {
+    if (graphics == nullptr || source == nullptr || out == nullptr ||
+        source->GetD3DTexture() == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    *out = nullptr;
+    CVTexture* copy = nullptr;
+    HRESULT hr = graphics->CreateManagedTexture(
+        &copy, source->GetSize(), static_cast<std::int32_t>(source->GetFormat()), name);
+    if (Failed(hr))
+        return hr;
+    gpu::SurfaceDesc desc{};
+    void* from = nullptr;
+    void* to = nullptr;
+    std::int32_t fromPitch = 0, toPitch = 0;
+    hr = source->GetLevelDesc(&desc);
+    if (Succeeded(hr))
+        hr = source->LockRect(0, nullptr, gpu::lockflag::ReadOnly, &from, &fromPitch);
+    if (Succeeded(hr)) {
+        hr = copy->LockRect(0, nullptr, 0, &to, &toPitch);
+        if (Succeeded(hr)) {
+            // Same size and format, so the same pitch.
+            const auto rowBytes = static_cast<std::size_t>(std::min(fromPitch, toPitch));
+            constexpr std::size_t kBlock = 4096;
+            for (std::uint32_t row = 0; row < desc.height; ++row) {
+                const auto* s = static_cast<const std::uint8_t*>(from) +
+                                static_cast<std::size_t>(fromPitch) * row;
+                auto* d = static_cast<std::uint8_t*>(to) + static_cast<std::size_t>(toPitch) * row;
+                for (std::size_t at = 0; at < rowBytes; at += kBlock) {
+                    const std::size_t len = std::min(kBlock, rowBytes - at);
+                    if (!IsEmptyBlock(s + at, len))
+                        std::memcpy(d + at, s + at, len);
+                }
+            }
+            (void)copy->Unlock(0);
+        }
+        (void)source->Unlock(0);
+    }
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        (void)graphics->DeleteTexture(copy);
+        return hr;
+    }
+    *out = copy;
     return S_OK;
 }
 

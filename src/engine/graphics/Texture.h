@@ -148,6 +148,12 @@ private:
     std::string name_;
 };
 
+// A managed texture holding a copy of source's level 0 at its size and
+// format: a picture decoded into system memory and then dropped ends up held
+// once. Blocks empty in the source are not written, so the fresh texture's
+// pages behind them are never taken.
+HRESULT CreateManagedCopy(CGraphics* graphics, CTexture* source, CVTexture** out, const char* name);
+
 // Smallest power of two not below n (1 for 0); 0xFFFFFFFF above 2^31.
 std::uint32_t NextPowerOfTwo(std::uint32_t n);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/dialog/DialogParts.h"
 #include "engine/dialog/InterruptBg.h"
@@ -270,25 +271,29 @@ void CSaveDataInfo::Release() {
 
 // The run-long pictures.
 
+namespace {
+
+HRESULT LoadSheet(CSTextureArray* array, const char* member, CancelFn cancel, void* user) {
+    CArchiveReader file;
+    HRESULT hr = OpenArchiveMember(&file, kArchive, member, nullptr);
+    if (Succeeded(hr))
+        hr = array->Load4agContents(&file, member, cancel, user);
+    if (hr == HR_CANCELLED) {
+        Report(SRCLOC, ReportLevel::Cancel, "cancel");
+        return hr;
+    }
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+}  // namespace
+
 HRESULT LoadSaveLoadTextures(CancelFn cancel, void* user) {
     if (g_texturesLoaded)
         return S_OK;
-    struct SPlan {
-        CSTextureArray* array;
-        const char* member;
-    } const plans[2] = {{&g_saveArray, kSaveMember}, {&g_loadArray, kLoadMember}};
-    for (const SPlan& p : plans) {
-        CArchiveReader file;
-        HRESULT hr = OpenArchiveMember(&file, kArchive, p.member, nullptr);
-        if (Succeeded(hr))
-            hr = p.array->Load4agContents(&file, p.member, cancel, user);
-        if (hr == HR_CANCELLED) {
-            Report(SRCLOC, ReportLevel::Cancel, "cancel");
+    for (const auto& [array, member] :
+         {std::pair{&g_saveArray, kSaveMember}, std::pair{&g_loadArray, kLoadMember}})
+        if (const HRESULT hr = LoadSheet(array, member, cancel, user); Failed(hr))
             return hr;
-        }
-        if (Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
-    }
     g_texturesLoaded = true;
     return S_OK;
 }
@@ -406,15 +411,11 @@ CTWork_SaveLoadInter::~CTWork_SaveLoadInter() {
     sceneCopy.End();
 }
 
-HRESULT CTWork_SaveLoadInter::CreateTextures() {
-    CSTexture* art = textures->GetTexture(0);
+HRESULT CTWork_SaveLoadInter::CreateTextures(CSTexture* art) {
+    // Held once, in a managed texture that goes with the screen.
     HRESULT hr = art != nullptr ? S_OK : E_FAIL;
     if (Succeeded(hr))
-        hr = g_Graphics.CreateTexture(&screenTexture, art->GetSize(), 1, 0, false, "saveload");
-    if (Succeeded(hr))
-        hr = screenTexture->AttachSystemTexture(art);
-    if (Succeeded(hr))
-        hr = screenTexture->UpdateFromSystemTexture(true);
+        hr = CreateManagedCopy(&g_Graphics, art, &screenTexture, "saveload");
     for (std::uint32_t k = 0; Succeeded(hr) && k < kPerPage; ++k) {
         hr = g_Graphics.CreateTexture(&smallSlot[k], 128, 1, 0, false, "saveload small");
         if (Succeeded(hr))
@@ -432,11 +433,13 @@ HRESULT CTWork_SaveLoadInter::CreateTextures() {
 }
 
 HRESULT CTWork_SaveLoadInter::Setup(CTaskInfo* own, bool save) {
-    HRESULT hr = LoadSaveLoadTextures(nullptr, nullptr);
+    // Only this mode's sheet, decoded now and dropped once copied: nothing
+    // of it stays while the screen is closed.
+    CSTextureArray sheet;
+    HRESULT hr = LoadSheet(&sheet, save ? kSaveMember : kLoadMember, nullptr, nullptr);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    textures = save ? &g_saveArray : &g_loadArray;
-    if (textures->GetCount() != 1) {
+    if (sheet.GetCount() != 1) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_FAIL;
     }
@@ -459,7 +462,7 @@ HRESULT CTWork_SaveLoadInter::Setup(CTaskInfo* own, bool save) {
     DisableTaskDraw(draw);  // state 1 starts it
     if (Failed(hr = sceneCopy.ShowBackground(&background, own)))
         return ReportFailedCall(SRCLOC, hr);
-    if (Failed(hr = CreateTextures()))
+    if (Failed(hr = CreateTextures(sheet.GetTexture(0))))
         return hr;
     AdvWindow::SPolyWindowDesc d{};
     std::copy(std::begin(kFrameValues), std::end(kFrameValues), d.frame);

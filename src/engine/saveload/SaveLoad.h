@@ -95,7 +95,6 @@ public:
 
     std::uint8_t mode = 0;  // 1 save, 0 load
     std::uint8_t finished = 0;
-    CSTextureArray* textures = nullptr;
     CVTexture* screenTexture = nullptr;
     CVTexture* smallSlot[saveload::kPerPage] = {};
     CVTexture* largeSlot[saveload::kPerPage] = {};
@@ -154,7 +153,7 @@ private:
     HRESULT StateDeleteRun(std::uint32_t dt);
 
     HRESULT CreateWidgets();
-    HRESULT CreateTextures();
+    HRESULT CreateTextures(CSTexture* art);
     bool StepFade(std::uint32_t dt, bool closing);
     // True when the page changed (nothing else this frame).
     bool ReadPageInput();

@@ -1,8 +1,15 @@
 #include "engine/graphics/Texture.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "GraphicsFixture.h"
@@ -88,6 +95,62 @@ TEST_F(TextureTest, TakingAPictureMovesItsPixelsAndRefusesPairedTextures) {
     EXPECT_EQ(to.TakePixelsOf(&to), E_INVALIDARG);
     EXPECT_EQ(to.GetD3DTexture(), pixels);
     EXPECT_EQ(v->GetPaired(), &paired);
+}
+
+// A decoded picture copied into a managed texture: the same pixels, and the
+// copy's pages behind empty rows of the picture never taken.
+TEST_F(TextureTest, AManagedCopyHoldsThePixelsAndLeavesEmptyPagesUntaken) {
+    // As the program runs (app's ConfigureHeap): a texture of this size is a
+    // fresh mapping of its own, whatever the tests before freed.
+    (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    constexpr std::uint32_t kEdge = 1024;  // a row is one page
+    CSTexture picture;
+    ASSERT_EQ(picture.CreateSystemTexture(&graphics_, kEdge, gpu::fmt::A8R8G8B8), S_OK);
+    const std::pair<std::int32_t, std::int32_t> drawn[] = {{3, 10}, {1023, 700}};
+    const auto value = [](std::int32_t x, std::int32_t y) {
+        return 0x80000000u | static_cast<std::uint32_t>(y << 12 | x);
+    };
+    {
+        void* bits = nullptr;
+        std::int32_t pitch = 0;
+        ASSERT_EQ(picture.LockRect(0, nullptr, 0, &bits, &pitch), S_OK);
+        for (const auto& [x, y] : drawn) {
+            const std::uint32_t texel = value(x, y);
+            std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch + 4 * x, &texel, 4);
+        }
+        ASSERT_EQ(picture.Unlock(0), S_OK);
+    }
+    CVTexture* copy = nullptr;
+    ASSERT_EQ(CreateManagedCopy(&graphics_, &picture, &copy, "copy"), S_OK);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsManaged());
+    EXPECT_EQ(copy->GetPaired(), nullptr);
+    EXPECT_EQ(copy->GetSize(), kEdge);
+    EXPECT_EQ(copy->GetFormat(), gpu::fmt::A8R8G8B8);
+
+    void* bits = nullptr;
+    std::int32_t pitch = 0;
+    ASSERT_EQ(copy->LockRect(0, nullptr, gpu::lockflag::ReadOnly, &bits, &pitch), S_OK);
+    // Before anything reads the copy (a read would map the zero page).
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bits) / page * page;
+    const std::size_t length =
+        reinterpret_cast<std::uintptr_t>(bits) - begin + static_cast<std::size_t>(pitch) * kEdge;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(begin), length, resident.data()), 0);
+    const auto taken = std::count_if(resident.begin(), resident.end(),
+                                     [](unsigned char r) { return (r & 1) != 0; });
+    // Two drawn rows, each on at most two pages, and the allocator's header
+    // on the first: out of 1,025.
+    EXPECT_LE(taken, 5);
+    ASSERT_EQ(copy->Unlock(0), S_OK);
+    for (const auto& [x, y] : drawn)
+        EXPECT_EQ(Texel(*copy, x, y), value(x, y));
+    EXPECT_EQ(Texel(*copy, 4, 10), 0u);
+
+    CSTexture empty;
+    EXPECT_EQ(CreateManagedCopy(&graphics_, &empty, &copy, ""), E_INVALIDARG);
+    EXPECT_EQ(CreateManagedCopy(nullptr, &picture, &copy, ""), E_INVALIDARG);
 }
 
 TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {

@@ -220,6 +220,23 @@ TEST_F(SaveLoadTest, OpensOnThePageOfTheLastUsedSlot) {
     }
 }
 
+// Each mode decodes its own sheet when it opens and holds it once, in the
+// screen's managed texture: no run-long sheets stay behind after it closes.
+TEST_F(SaveLoadTest, TheSheetIsHeldOnceAndOnlyWhileTheScreenIsOpen) {
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        CTWork_SaveLoadInter* w = Open(save);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->screenTexture, nullptr);
+        EXPECT_TRUE(w->screenTexture->IsManaged());
+        EXPECT_EQ(w->screenTexture->GetPaired(), nullptr);
+        EXPECT_FALSE(AreSaveLoadTexturesLoaded());
+        Keys(input_cmd::kCancel);
+        EXPECT_TRUE(Closed());
+        EXPECT_FALSE(AreSaveLoadTexturesLoaded());
+    }
+}
+
 TEST_F(SaveLoadTest, WidgetsStandAtTheirCellsWithTheirNeighbours) {
     CTWork_SaveLoadInter* w = Open(false);
     ASSERT_NE(w, nullptr);

@@ -216,20 +216,15 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
 
 HRESULT CTWork_BattleAnimeControl::CreateHud(const SParamBattleX& param) {
     {
+        // Held once, in a managed texture: the decoded copy goes with this block.
         lib::CArchiveReader file;
-        cockpitSystem = std::make_unique<engine::CSTexture>();
+        engine::CSTexture sheet;
         HRESULT hr = lib::OpenArchiveMember(&file, kCockpitArchive, kCockpitMember, nullptr);
         if (Succeeded(hr))
-            hr = engine::Load4agImage(cockpitSystem.get(), nullptr, file.GetHandle(), 0, true, 0, 0,
-                                      0, kCockpitMember, nullptr, 0);
+            hr = engine::Load4agImage(&sheet, nullptr, file.GetHandle(), 0, true, 0, 0, 0,
+                                      kCockpitMember, nullptr, 0);
         if (Succeeded(hr))
-            hr = g_Graphics.CreateTexture(&cockpitTexture, cockpitSystem->GetSize(), 1,
-                                          static_cast<std::int32_t>(cockpitSystem->GetFormat()),
-                                          false, "");
-        if (Succeeded(hr))
-            hr = cockpitTexture->AttachSystemTexture(cockpitSystem.get());
-        if (Succeeded(hr))
-            hr = cockpitTexture->UpdateFromSystemTexture(true);
+            hr = engine::CreateManagedCopy(&g_Graphics, &sheet, &cockpitTexture, "");
         if (Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
     }

@@ -191,7 +191,6 @@ public:
     // The opening's fade from black and the closing's to black, over all.
     engine::CTaskInfo* fadeTask = nullptr;
     engine::CTaskInfo* message = nullptr;
-    std::unique_ptr<engine::CSTexture> cockpitSystem;
     engine::CVTexture* cockpitTexture = nullptr;
 
     HRESULT Step();

@@ -5,6 +5,7 @@
 
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/GsCopy.h"
 #include "engine/graphics/Texture.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/task/TaskInfo.h"
@@ -242,8 +243,7 @@ void CTWork_BattleCockpit::SetSide(std::int32_t s, SCockpitCharaStatus* const me
 }
 
 HRESULT CTWork_BattleCockpit::LoadNameImages() {
-    engine::CSTexture* system = texture != nullptr ? texture->GetPaired() : nullptr;
-    if (system == nullptr)
+    if (texture == nullptr || texture->GetD3DTexture() == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     std::int32_t k = 0;
     for (SCockpitSide& s : side)
@@ -265,16 +265,23 @@ HRESULT CTWork_BattleCockpit::LoadNameImages() {
                 continue;
             }
             const std::int32_t y = 1 + 25 * k;
-            if (const HRESULT hr =
-                    engine::Load4agImage(system, nullptr, file.GetHandle(), n - 1, false,
-                                         kNameColumnX, y, 0, kNameMember, nullptr, 0);
-                Failed(hr))
+            // The sheet has no system copy: each name is decoded on its own
+            // and copied into its cell.
+            engine::CSTexture name;
+            engine::SPictureSize size{};
+            HRESULT hr = engine::Load4agImage(&name, &size, file.GetHandle(), n - 1, true, 0, 0,
+                                              texture->GetFormat(), kNameMember, nullptr, 0);
+            const gpu::Rect picture{0, 0, static_cast<std::int32_t>(size.width),
+                                    static_cast<std::int32_t>(size.height)};
+            if (Succeeded(hr))
+                hr = engine::GsCopyTexture(texture->GetD3DTexture(), kNameColumnX, y,
+                                           name.GetD3DTexture(), &picture);
+            if (Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             slot.nameRect = {kNameColumnX, y, kNameColumnX + kNameWidth, y + kNameHeight};
             ++k;
         }
-    const HRESULT hr = texture->UpdateFromSystemTexture(true);
-    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+    return S_OK;
 }
 
 SCockpitSlot& CTWork_BattleCockpit::SlotOf(std::int32_t s, std::int32_t slot) {

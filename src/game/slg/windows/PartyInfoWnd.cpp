@@ -206,10 +206,7 @@ HRESULT CTWork_PartyInfoWnd::RunState() {
             if (const HRESULT hr = CreateTextures(); Failed(hr))
                 return hr;
             return SetState(kPartyUpload);
-        case kPartyUpload:
-            for (engine::CVTexture* tex : partTex_)
-                if (const HRESULT hr = tex->UpdateFromSystemTexture(true); Failed(hr))
-                    return ReportFailedCall(SRCLOC, hr);
+        case kPartyUpload:  // the part sheets are managed: nothing to upload
             return SetState(kPartyBuild);
         case kPartyBuild:
             if (const HRESULT hr = Build(); Failed(hr))
@@ -285,14 +282,17 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
         engine::CSTexture* sheet = res_->parts.GetTexture(i);
         if (sheet == nullptr)
             return lib::ReportErrorHr(SRCLOC, E_FAIL);
-        HRESULT hr = engine::g_Graphics.CreateTexture(&partTex_[i], sheet->GetSize(), 1,
-                                                      static_cast<std::int32_t>(sheet->GetFormat()),
-                                                      false, "");
-        if (Succeeded(hr))
-            hr = partTex_[i]->AttachSystemTexture(sheet);
-        if (Failed(hr))
+        if (const HRESULT hr =
+                engine::CreateManagedCopy(&engine::g_Graphics, sheet, &partTex_[i], "");
+            Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
+        // The window's own decoded sheet goes at once, before the next is
+        // copied; a holder the map keeps for its next window stays loaded.
+        if (res_ == &ownRes_)
+            sheet->Term();
     }
+    if (res_ == &ownRes_)
+        ownRes_.parts.Release();
     HRESULT hr = composeSys_.CreateSystemTexture(&engine::g_Graphics, kComposeEdge,
                                                  engine::g_Graphics.GetDefaultTextureFormat());
     if (Succeeded(hr))

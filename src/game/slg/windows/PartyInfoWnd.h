@@ -207,6 +207,11 @@ public:
     std::int32_t ItemState(std::uint16_t id) const {
         return id < std::size(items_) ? items_[id].state : 0;
     }
+    const engine::CVTexture* PartSheet(std::uint32_t i) const {
+        return i < 2 ? partTex_[i] : nullptr;
+    }
+    // What the window loaded itself when no holder was given.
+    const CPartyInfoWndRes& OwnResources() const { return ownRes_; }
     std::int32_t GetPlaceX() const { return placeX_; }
     std::int32_t GetNameNumber(int view) const { return views_[view].name; }
 

@@ -511,14 +511,16 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
         EXPECT_EQ(root->parent, engine::EsoObjectPool().Root()) << place;
     }
     EXPECT_TRUE(fixtures::MatchesGolden("battle-field", Capture()));
-    // Around a status screen the field, the cockpit sheet and the cockpit
-    // give their device memory up and take it back; so does the field
-    // around a device reset.
+    // Around a status screen the field and the cockpit give their device
+    // memory up and take it back; so does the field around a device reset.
+    // The cockpit sheet is held once, managed, and so stays.
     CTWork_BattleCockpit* cockpit = nullptr;
     ASSERT_EQ(engine::GetTaskWork(w->cockpit, &cockpit), S_OK);
+    EXPECT_TRUE(w->cockpitTexture->IsManaged());
+    EXPECT_EQ(w->cockpitTexture->GetPaired(), nullptr);
     ASSERT_EQ(TCtrlChild_BattleAnime_SuspendField(g_shown->Task()), S_OK);
     EXPECT_TRUE(w->suspended);
-    EXPECT_TRUE(w->cockpitTexture->IsTemporarilyReleased());
+    EXPECT_FALSE(w->cockpitTexture->IsTemporarilyReleased());
     EXPECT_TRUE(cockpit->surrendered);
     ASSERT_EQ(TCtrlChild_BattleAnime_ResumeField(g_shown->Task()), S_OK);
     EXPECT_FALSE(w->suspended);

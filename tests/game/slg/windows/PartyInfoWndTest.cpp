@@ -501,6 +501,20 @@ TEST_F(PartyInfoWndTest, TheBattleChoiceAsDrawn) {
     EXPECT_TRUE(fixtures::MatchesGolden("slgwnd-party-choice", Capture()));
 }
 
+// The part sheets are drawn from managed textures; a window that loaded them
+// itself drops its decoded copies, so each sheet is held once.
+TEST_F(PartyInfoWndTest, TheWindowsOwnPartSheetsAreHeldOnce) {
+    ASSERT_EQ(Open(Choice({Unit(1, {Chara(1)})})), S_OK);
+    ASSERT_TRUE(RunUntil(kPartyInput));
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(Work()->PartSheet(i), nullptr);
+        EXPECT_TRUE(Work()->PartSheet(i)->IsManaged());
+        EXPECT_EQ(Work()->PartSheet(i)->GetPaired(), nullptr);
+    }
+    EXPECT_EQ(Work()->OwnResources().parts.GetCount(), 0u);
+}
+
 // A surrender or a device reset leaves what is drawn as it was, and the map's
 // shared pictures serve its next window as they did the first.
 TEST_F(PartyInfoWndTest, TheSheetsSurviveASurrenderAndADeviceReset) {
