@@ -1,7 +1,5 @@
 #include "app/Environment.h"
 
-#include <malloc.h>
-
 #include <cstdarg>
 #include <string>
 
@@ -266,10 +264,6 @@ bool DetectCpuFeatures(std::uint32_t* word) {
 std::string UserFolderPath() {
     const std::string documents = os::GetDocumentsFolder();
     return documents.empty() ? documents : documents + kUserSubfolder;
-}
-
-void ConfigureHeap() {
-    (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 bool PrepareEnvironment(IStartUpServices& s) {

@@ -18,12 +18,6 @@ constexpr char kInstallEnv[] = "TALVENIA_INSTALL_FOLDER";
 constexpr char kHdEnv[] = "TALVENIA_HD_FOLDER";
 constexpr char kCdEnv[] = "TALVENIA_CD_FOLDER";
 
-// Textures and pictures of 256 KiB and more each get a mapping of their own
-// for the whole run: freed, their memory goes back to the system at once,
-// and a fresh one is taken page by page as it is drawn into. (The allocator
-// would otherwise raise that bound after the first large free and serve
-// later pictures from its heap, cleared and kept.) Call before any thread.
-void ConfigureHeap();
 bool PrepareEnvironment(IStartUpServices& s);
 // Install, HD and CD into InstallFolder, HdDataFolder, CdDataFolder.
 bool ReadInstallFolders();

@@ -53,7 +53,7 @@ using namespace talvenia;
 using namespace talvenia::app;
 
 int main(int argc, char** argv) {
-    ConfigureHeap();
+    os::ConfigureHeap();
     if (!window::Initialise()) {
         os::WriteStandardError(
             "talvenia: the window system could not be started: " + window::LastErrorText() + "\n");

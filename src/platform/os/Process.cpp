@@ -1,5 +1,6 @@
 #include "platform/os/Process.h"
 
+#include <malloc.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ std::string GetExecutablePath() {
 
 void WriteStandardError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void ConfigureHeap() {
+    (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 void KillCurrentProcess() {

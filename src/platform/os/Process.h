@@ -24,6 +24,13 @@ std::string GetExecutablePath();
 // messages of a start that fails before any window exists.
 void WriteStandardError(std::string_view text);
 
+// Textures and pictures of 256 KiB and more each get a mapping of their own
+// for the whole run: freed, their memory goes back to the system at once,
+// and a fresh one is taken page by page as it is drawn into. (The allocator
+// would otherwise raise that bound after the first large free and serve
+// later pictures from its heap, cleared and kept.) Call before any thread.
+void ConfigureHeap();
+
 // Ends the process at once, as a crash or a power cut would: no clean-up,
 // no flush (the crash tests of the safe writer stop a save this way).
 [[noreturn]] void KillCurrentProcess();
