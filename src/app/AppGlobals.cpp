@@ -14,8 +14,7 @@
 #include "game/logo/LogoPart.h"
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/display/SlgDisplayState.h"
-#include "game/slg/main/SlgCamera.h"
-#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgModel.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
@@ -52,10 +51,7 @@ void ResetAppState() {
     game::slg::ResetSlgCommandsState();
     game::slg::ResetSlgWindowsState();
     game::slg::ResetSlgDisplayState();
-    // The map main task's own resets: the camera's counters and cursor, the
-    // pointed unit's window.
-    game::slg::ResetSlgCamera();
-    game::slg::ResetSlgInfoPanels();
+    game::slg::ResetSlgMainState();
     ResetVirtualClock();
 }
 

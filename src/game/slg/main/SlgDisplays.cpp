@@ -9,6 +9,7 @@
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgPlace.h"
 #include "game/world/model/SlgUnit.h"
@@ -45,7 +46,6 @@ private:
 };
 
 CNoDisplays g_none;
-ISlgDisplays* g_displays = &g_none;
 
 }  // namespace
 
@@ -98,11 +98,12 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
 }
 
 void SetSlgDisplays(ISlgDisplays* displays) {
-    g_displays = displays != nullptr ? displays : &g_none;
+    SlgMainState().displays = displays;
 }
 
 ISlgDisplays& SlgDisplays() {
-    return *g_displays;
+    ISlgDisplays* displays = SlgMainState().displays;
+    return displays != nullptr ? *displays : g_none;
 }
 
 }  // namespace talvenia::game::slg
