@@ -8,6 +8,8 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/AdvPart.h"
+#include "game/battle/logic/BattleLogicState.h"
+#include "game/battle/view/BattleViewState.h"
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
 #include "game/extras/ExtrasState.h"
@@ -52,6 +54,8 @@ void ResetAppState() {
     game::slg::ResetSlgWindowsState();
     game::slg::ResetSlgDisplayState();
     game::slg::ResetSlgMainState();
+    game::battle::ResetBattleLogicState();
+    game::battle::ResetBattleViewState();
     ResetVirtualClock();
 }
 

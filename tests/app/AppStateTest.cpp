@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/DefaultShell.h"
 #include "app/ExitError.h"
 #include "app/SkipHost.h"
 #include "app/TaskHooks.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
+#include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/BattleLogicState.h"
+#include "game/battle/view/BattleViewState.h"
 #include "game/extras/ExtrasState.h"
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/commands/SlgMainControls.h"
@@ -145,6 +151,14 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     map.childValues[0] = 5;
     game::slg::SlgSharedLists().moveStarted = true;
     game::slg::SLGCtrl().autoSaveFlag = 1;  // a new map's reset keeps it
+    const fixtures::QuietPartyWindow partyWindow;
+    game::battle::ToggleForceVictory();
+    game::battle::SetBattlePresentationFactory([](const game::battle::SBattlePresentationArgs&) {
+        return std::unique_ptr<game::battle::IBattlePresentation>();
+    });
+    game::battle::SetRoleChangeAIRunner(
+        [](game::battle::RoleChangeContext&, bool) { return S_OK; });
+    game::battle::BattleViewState().answeredEso["a.eso"] = dialog::IDIGNORE;
 
     ResetAppState();
     EXPECT_EQ(game::ExtrasState().story.localSaveDefault, nullptr);
@@ -167,6 +181,12 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     EXPECT_EQ(map.childValues[0], 0u);
     EXPECT_FALSE(game::slg::SlgSharedLists().moveStarted);
     EXPECT_EQ(game::slg::SLGCtrl().autoSaveFlag, 0) << "the next map saves at its first command";
+    const game::battle::SBattleLogicState& battle = game::battle::BattleLogicState();
+    EXPECT_FALSE(game::battle::IsForceVictory());
+    EXPECT_EQ(battle.partyWindow, nullptr) << "a battle refuses its role change again";
+    EXPECT_NE(game::battle::MakeBattlePresentation({}), nullptr) << "the null presentation again";
+    EXPECT_EQ(battle.roleChangeRunner, nullptr);
+    EXPECT_TRUE(game::battle::BattleViewState().answeredEso.empty()) << "each eso file asks again";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/BattleLogicState.h"
 #include "game/battle/logic/RoleChange.h"
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/data/GameTables.h"
@@ -43,14 +44,10 @@ constexpr std::uint32_t kBattleFadeDrawPriority = 0xFFFFFFFFu;
 // The status request in battle mode: the skill screen, its grid limited.
 constexpr std::uint32_t kExclBattleLimit = 128;
 
-// Start-up installs the map's window; a battle without one is refused.
-IBattlePartyWindow* g_partyWindow = nullptr;
-
 bool PartyWindowAlive(const CBattle& w) {
-    return g_partyWindow != nullptr && w.partyWindowTask != nullptr &&
+    return BattleLogicState().partyWindow != nullptr && w.partyWindowTask != nullptr &&
            engine::IsTaskAlive(w.partyWindowTask);
 }
-BattleScreensOpener g_openScreens = &TMakeExclScreen;
 
 CBattle* Work(CTaskInfo* node) {
     CBattle* work = nullptr;
@@ -251,11 +248,12 @@ TaskResult StateRoleChange(CTaskInfo* node) {
         }
     }
     if (offenceChanges == w->playerIsOffence) {
-        if (g_partyWindow == nullptr) {
+        if (BattleLogicState().partyWindow == nullptr) {
             Report(SRCLOC, ReportLevel::Error, "No party information window is installed.");
             return TaskResult::Error;
         }
-        if (const HRESULT hr = g_partyWindow->Open(*w, node, &w->partyWindowTask); Failed(hr))
+        if (const HRESULT hr = BattleLogicState().partyWindow->Open(*w, node, &w->partyWindowTask);
+            Failed(hr))
             return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
         node->SetMoveFunc(&StateWaitPartyWindow, nullptr);
         return TaskResult::Continue;
@@ -276,7 +274,7 @@ TaskResult StateWaitPartyWindow(CTaskInfo* node) {
             return TaskResult::Continue;
         w->skillCardOpen = false;
         if (PartyWindowAlive(*w))
-            g_partyWindow->EndRequest(w->partyWindowTask);
+            BattleLogicState().partyWindow->EndRequest(w->partyWindowTask);
     }
     if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
         return TaskResult::Continue;
@@ -508,7 +506,7 @@ TaskResult StateStatusWaitFadeIn(CTaskInfo* node) {
             return S_FALSE;
         w.statusOpen = false;
         if (PartyWindowAlive(w))
-            g_partyWindow->EndRequest(w.partyWindowTask);
+            BattleLogicState().partyWindow->EndRequest(w.partyWindowTask);
         return S_OK;
     });
 }
@@ -530,7 +528,9 @@ TaskResult StateStatusWaitFadeOut(CTaskInfo* node) {
             return S_FALSE;
         engine::DisableTaskDraw(w.partyWindowTask);
         w.presentation->SubScreen(true);
-        return g_openScreens(&w.subScreenTask, &w.statusRequest, node);
+        const BattleScreensOpener open = BattleLogicState().screensOpener;
+        return (open != nullptr ? open : &TMakeExclScreen)(&w.subScreenTask, &w.statusRequest,
+                                                           node);
     });
 }
 
@@ -597,13 +597,13 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
         return w->SwapPlayerPositions(static_cast<std::int32_t>(report->value),
                                       static_cast<std::int32_t>(request->argument2));
     }
-    if (g_partyWindow == nullptr)
+    if (BattleLogicState().partyWindow == nullptr)
         return S_OK;
     if (report->kind == kStatusSurrender) {
-        g_partyWindow->SurrenderRelease(w->partyWindowTask);
+        BattleLogicState().partyWindow->SurrenderRelease(w->partyWindowTask);
     } else if (report->kind == kStatusRestore) {
-        g_partyWindow->SurrenderRestore(w->partyWindowTask);
-        g_partyWindow->UpdatePartyInfo(w->partyWindowTask);
+        BattleLogicState().partyWindow->SurrenderRestore(w->partyWindowTask);
+        BattleLogicState().partyWindow->UpdatePartyInfo(w->partyWindowTask);
     }
     return S_OK;
 }
@@ -611,7 +611,7 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
 }  // namespace
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
-    g_partyWindow = window;
+    BattleLogicState().partyWindow = window;
 }
 
 bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
@@ -628,7 +628,7 @@ bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
 }
 
 void SetBattleScreensOpener(BattleScreensOpener opener) {
-    g_openScreens = opener != nullptr ? opener : &TMakeExclScreen;
+    BattleLogicState().screensOpener = opener;
 }
 
 HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {
