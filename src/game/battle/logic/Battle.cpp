@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/dialog/MessageDialog.h"
-#include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
@@ -32,15 +30,8 @@ namespace {
 
 constexpr std::uint32_t kReportBoxLevel48 = 48;
 constexpr std::uint32_t kReportBoxLevel64 = 64;
-constexpr std::uint32_t kDialogDrawPriority = 0xFE00C738u;
-// The reward's message: shown whatever the settings say, as a plain
-// message (kind 0).
-constexpr std::uint32_t kSorvaneConfirmKind = engine::kConfirmAlways;
-constexpr std::uint32_t kSorvaneMessageKind = 0;
 // A player unit with it lets the defence side change roles.
 constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
-// The battle's screen fades draw over everything.
-constexpr std::uint32_t kBattleFadeDrawPriority = 0xFFFFFFFFu;
 // The status request in battle mode: the skill screen, its grid limited.
 constexpr std::uint32_t kExclBattleLimit = 128;
 
@@ -418,9 +409,8 @@ TaskResult StateSorvaneMessage(CTaskInfo* node) {
     char message[kSorvaneMessageSize];
     const CSorvane* record = SorvaneRecord(w->sorvane);
     (void)FormatSorvaneMessage(record != nullptr ? record->GetName() : "", message);
-    if (const HRESULT hr = engine::CreateMessageDialogEs(
-            &w->dialogTask, node, 0, kDialogDrawPriority, &w->dialogMouse, message,
-            kSorvaneConfirmKind, kSorvaneMessageKind, 0);
+    if (const HRESULT hr =
+            w->presentation->OpenMessage(&w->dialogTask, node, &w->dialogMouse, message);
         Failed(hr))
         return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateSorvaneScreen, nullptr);
@@ -433,7 +423,9 @@ TaskResult StateSorvaneScreen(CTaskInfo* node) {
         return TaskResult::Error;
     if (w->dialogTask != nullptr && engine::IsTaskAlive(w->dialogTask))
         return TaskResult::Continue;
-    if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node); Failed(hr))
+    if (const HRESULT hr =
+            w->presentation->OpenScreens(&w->subScreenTask, &w->sorvaneRequest, node);
+        Failed(hr))
         return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateWaitSorvane, nullptr);
     return TaskResult::Continue;
@@ -488,13 +480,12 @@ TaskResult StatusStep(CTaskInfo* node, engine::TaskFunc next, Step&& step) {
 }
 
 HRESULT StartStatusFade(CTaskInfo* node, CBattle& w, bool toClear) {
-    return engine::CreateFadeTask(&w.statusFade, node, kBattleStatusFadeMs, 0, toClear ? 1 : 0, 0,
-                                  node->GetMovePriority(), kBattleFadeDrawPriority);
+    return w.presentation->StartFade(&w.statusFade, node, kBattleStatusFadeMs, toClear);
 }
 
 // False while the fade runs; then it is ended.
 bool StatusFadeDone(CBattle& w) {
-    if (engine::IsFadeTaskRunning(w.statusFade))
+    if (w.statusFade != nullptr && w.presentation->IsFading(w.statusFade))
         return false;
     EndChild(w.statusFade);
     return true;
@@ -528,9 +519,7 @@ TaskResult StateStatusWaitFadeOut(CTaskInfo* node) {
             return S_FALSE;
         engine::DisableTaskDraw(w.partyWindowTask);
         w.presentation->SubScreen(true);
-        const BattleScreensOpener open = BattleLogicState().screensOpener;
-        return (open != nullptr ? open : &TMakeExclScreen)(&w.subScreenTask, &w.statusRequest,
-                                                           node);
+        return w.presentation->OpenScreens(&w.subScreenTask, &w.statusRequest, node);
     });
 }
 
@@ -625,10 +614,6 @@ bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
     lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
                    text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
     return false;
-}
-
-void SetBattleScreensOpener(BattleScreensOpener opener) {
-    BattleLogicState().screensOpener = opener;
 }
 
 HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {

@@ -1,8 +1,7 @@
 #pragma once
 // The battle logic's process-wide state in one owner: the debug word, the
-// presentation factory, the party window, the status screens' opener, the
-// story's battle host and the role-change AI runner the program installs.
-// ResetBattleLogicState puts all of them back as before start-up.
+// presentation factory, the party window, the story's battle host and the role-change AI runner the
+// program installs. ResetBattleLogicState puts all of them back as before start-up.
 #include <cstdint>
 
 #include "game/battle/logic/Battle.h"
@@ -14,9 +13,7 @@ namespace talvenia::game::battle {
 
 struct SBattleLogicState {
     std::uint32_t debugFlags = 0;
-    // Null: the null presentation, the program's screens opener.
-    BattlePresentationFactory presentationFactory = nullptr;
-    BattleScreensOpener screensOpener = nullptr;
+    BattlePresentationFactory presentationFactory = nullptr;  // null: the null presentation
     IBattlePartyWindow* partyWindow = nullptr;
     IStoryBattleHost* storyHost = nullptr;
     RoleChangeAIRunner roleChangeRunner = nullptr;
