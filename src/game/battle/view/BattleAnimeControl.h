@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/eso/EsoPlay.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskWork.h"
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
@@ -190,7 +191,7 @@ public:
     engine::CTaskInfo* fadeTask = nullptr;
     engine::CTaskInfo* message = nullptr;
     std::unique_ptr<engine::CSTexture> cockpitSystem;
-    engine::CVTexture* cockpitTexture = nullptr;
+    engine::CVideoTextureHandle cockpitTexture;
 
     HRESULT Step();
     void Draw();
