@@ -286,8 +286,8 @@ TEST_F(SaveLoadTest, APageIsReadOneSlotAFrameAndOldPicturesNeverShow) {
     EXPECT_EQ(w->state, 10u);
     // At once every visible slot shows the blank pictures.
     for (std::uint32_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(Texel(w->smallSlot[k], 50, 40), 0u) << k;
-        EXPECT_EQ(Texel(w->largeSlot[k], 200, 150), 0u) << k;
+        EXPECT_EQ(Texel(w->smallSlot[k].Get(), 50, 40), 0u) << k;
+        EXPECT_EQ(Texel(w->largeSlot[k].Get(), 200, 150), 0u) << k;
     }
     std::uint32_t read = 0;
     for (int f = 0; f < 10 && w->state == 10; ++f) {
@@ -299,14 +299,14 @@ TEST_F(SaveLoadTest, APageIsReadOneSlotAFrameAndOldPicturesNeverShow) {
         read = now;
     }
     EXPECT_EQ(read, 5u);
-    EXPECT_NE(Texel(w->smallSlot[0], 50, 40), 0u);
-    EXPECT_NE(Texel(w->largeSlot[1], 200, 150), 0u);
-    EXPECT_EQ(Texel(w->smallSlot[2], 50, 40), 0u);
+    EXPECT_NE(Texel(w->smallSlot[0].Get(), 50, 40), 0u);
+    EXPECT_NE(Texel(w->largeSlot[1].Get(), 200, 150), 0u);
+    EXPECT_EQ(Texel(w->smallSlot[2].Get(), 50, 40), 0u);
     // Page 1 comes back without reading again.
     Keys(0x400);
     Frame(16);
     EXPECT_EQ(w->state, 9u);
-    EXPECT_NE(Texel(w->smallSlot[0], 50, 40), 0u);
+    EXPECT_NE(Texel(w->smallSlot[0].Get(), 50, 40), 0u);
 }
 
 TEST_F(SaveLoadTest, SlotTextsTellTheHeaderOrNoData) {
