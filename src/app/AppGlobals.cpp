@@ -8,15 +8,15 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/AdvPart.h"
+#include "game/battle/logic/BattleLogicState.h"
+#include "game/battle/view/BattleViewState.h"
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
 #include "game/extras/ExtrasState.h"
 #include "game/logo/LogoPart.h"
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/display/SlgDisplayState.h"
-#include "game/slg/main/SlgCamera.h"
-#include "game/slg/main/SlgInfoPanels.h"
-#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgModel.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
@@ -53,10 +53,9 @@ void ResetAppState() {
     game::slg::ResetSlgCommandsState();
     game::slg::ResetSlgWindowsState();
     game::slg::ResetSlgDisplayState();
-    // The map main task's own resets: the camera's counters and cursor, the
-    // pointed unit's window.
-    game::slg::ResetSlgCamera();
-    game::slg::ResetSlgInfoPanels();
+    game::slg::ResetSlgMainState();
+    game::battle::ResetBattleLogicState();
+    game::battle::ResetBattleViewState();
     ResetVirtualClock();
 }
 

@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/DefaultShell.h"
 #include "app/ExitError.h"
 #include "app/SkipHost.h"
 #include "app/TaskHooks.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
+#include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/BattleLogicState.h"
+#include "game/battle/view/BattleViewState.h"
 #include "game/extras/ExtrasState.h"
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/display/SlgDisplayState.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMainState.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgModel.h"
 #include "game/world/model/SlgPlace.h"
@@ -130,6 +140,25 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     static game::slg::CSLGPlace place;
     game::slg::SLGNextPlaces()[0] = &place;
     game::slg::SlgCursor() = {true, 12.0f, 34.0f};
+    game::slg::SSlgMainState& map = game::slg::SlgMainState();
+    game::slg::SetSlgDeveloperMode(true);
+    game::slg::SetSlgMarkSizeFunc(
+        [](std::int32_t*, std::int32_t*, const game::slg::CSLGUnit*, float) { return S_OK; });
+    game::slg::SlgPointedPlace() = &place;
+    map.esoPlaying = true;
+    map.banner[0][0] = 'x';
+    map.sceneUsers = 2;
+    map.childValues[0] = 5;
+    game::slg::SlgSharedLists().moveStarted = true;
+    game::slg::SLGCtrl().autoSaveFlag = 1;  // a new map's reset keeps it
+    const fixtures::QuietPartyWindow partyWindow;
+    game::battle::ToggleForceVictory();
+    game::battle::SetBattlePresentationFactory([](const game::battle::SBattlePresentationArgs&) {
+        return std::unique_ptr<game::battle::IBattlePresentation>();
+    });
+    game::battle::SetRoleChangeAIRunner(
+        [](game::battle::RoleChangeContext&, bool) { return S_OK; });
+    game::battle::BattleViewState().answeredEso["a.eso"] = dialog::IDIGNORE;
 
     ResetAppState();
     EXPECT_EQ(game::ExtrasState().story.localSaveDefault, nullptr);
@@ -143,6 +172,21 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     EXPECT_EQ(game::slg::SLGNextPlaces()[0], nullptr) << "no rings from the last map";
     EXPECT_FALSE(game::slg::SlgCursor().valid) << "no cursor from the last map";
     EXPECT_EQ(game::slg::SlgCursor().x, 0.0f);
+    EXPECT_FALSE(game::slg::IsSlgDeveloperMode());
+    EXPECT_EQ(map.markSize, nullptr) << "no mark measure until the displays install theirs";
+    EXPECT_EQ(game::slg::SlgPointedPlace(), nullptr);
+    EXPECT_FALSE(map.esoPlaying);
+    EXPECT_STREQ(game::slg::SlgMissionBannerText(0), "");
+    EXPECT_EQ(map.sceneUsers, 0u);
+    EXPECT_EQ(map.childValues[0], 0u);
+    EXPECT_FALSE(game::slg::SlgSharedLists().moveStarted);
+    EXPECT_EQ(game::slg::SLGCtrl().autoSaveFlag, 0) << "the next map saves at its first command";
+    const game::battle::SBattleLogicState& battle = game::battle::BattleLogicState();
+    EXPECT_FALSE(game::battle::IsForceVictory());
+    EXPECT_EQ(battle.partyWindow, nullptr) << "a battle refuses its role change again";
+    EXPECT_NE(game::battle::MakeBattlePresentation({}), nullptr) << "the null presentation again";
+    EXPECT_EQ(battle.roleChangeRunner, nullptr);
+    EXPECT_TRUE(game::battle::BattleViewState().answeredEso.empty()) << "each eso file asks again";
 }
 
 }  // namespace

@@ -142,10 +142,7 @@ void CTWork_Dest::Reset() {
     count_ = 0;
     chosen_ = -1;
     status_ = 0;
-    if (video_ != nullptr) {
-        (void)g_Graphics.DeleteTexture(video_);  // reported when the device lost it already
-        video_ = nullptr;
-    }
+    video_.Reset();  // before the system copy it shows
     system_.Term();
     (void)file_.Close();  // nothing open is fine
     tray_ = nullptr;
@@ -270,8 +267,8 @@ HRESULT CTWork_Dest::StatePoll(std::uint32_t) {
     (void)file_.Close();  // the job read through its own handle
     if (Failed(hr))
         return ReportMemberFailure(SRCLOC, hr, kDialogArchive, kDestPicture);
-    if (const HRESULT made =
-            g_Graphics.CreateTexture(&video_, system_.GetSize(), 1, 0, false, kDestPicture);
+    if (const HRESULT made = g_Graphics.CreateTexture(video_.Receive(g_Graphics), system_.GetSize(),
+                                                      1, 0, false, kDestPicture);
         Failed(made))
         return ReportFailedCall(SRCLOC, made);
     laidOut_ = 0;
@@ -348,7 +345,7 @@ HRESULT CTWork_Dest::StateButtons(std::uint32_t) {
         d.marginTop = l.margins[1];
         d.marginRight = l.margins[2];
         d.marginBottom = l.margins[3];
-        d.texture = video_;
+        d.texture = video_.Get();
         if (const HRESULT hr = layers_[i].Initialize(&d); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }

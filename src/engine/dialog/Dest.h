@@ -12,6 +12,7 @@
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/animation/BlinkTimer.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
 #include "engine/text/TextField.h"
@@ -133,7 +134,7 @@ private:
     CArchiveReader file_;
     CSTexture system_;
     SPictureSize size_{};
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
     std::uint32_t job_ = 0;
     bool jobPending_ = false;
     std::uint32_t laidOut_ = 0;

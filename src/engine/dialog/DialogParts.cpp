@@ -181,9 +181,9 @@ namespace talvenia::engine::dialogparts {
 HRESULT CScreenCapture::Begin() {
     // In the back buffer's format and a render target: the device copies the
     // screen only into such a texture.
-    HRESULT hr = g_Graphics.CreateTexture(&video_, 1024, 1, -1, true, "capture");
+    HRESULT hr = g_Graphics.CreateTexture(video_.Receive(g_Graphics), 1024, 1, -1, true, "capture");
     if (Succeeded(hr))
-        hr = AddCaptureTarget(video_);
+        hr = AddCaptureTarget(video_.Get());
     if (Failed(hr)) {
         End();
         return ReportFailedCall(SRCLOC, hr);
@@ -192,16 +192,15 @@ HRESULT CScreenCapture::Begin() {
 }
 
 HRESULT CScreenCapture::ShowBackground(CTaskInfo** slot, CTaskInfo* parent) {
-    return StartInterruptBg(slot, parent, video_);
+    return StartInterruptBg(slot, parent, video_.Get());
 }
 
 void CScreenCapture::End() {
-    if (video_ == nullptr)
+    if (!video_)
         return;
     if (GetTaskController() != nullptr)
-        (void)RemoveCaptureTarget(video_);   // a target already taken is not listed
-    (void)g_Graphics.DeleteTexture(video_);  // reported when the device lost it already
-    video_ = nullptr;
+        (void)RemoveCaptureTarget(video_.Get());  // a target already taken is not listed
+    video_.Reset();
 }
 
 }  // namespace talvenia::engine::dialogparts

@@ -7,6 +7,7 @@
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/dialog/DialogSkin.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/text/TextField.h"
@@ -91,10 +92,10 @@ public:
     HRESULT ShowBackground(CTaskInfo** slot, CTaskInfo* parent);
     // Withdraws the capture request and deletes the texture.
     void End();
-    CVTexture* Texture() const { return video_; }
+    CVTexture* Texture() const { return video_.Get(); }
 
 private:
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
 };
 
 // The steps of an Inter wrapper, one a frame.

@@ -1,6 +1,7 @@
 #include "engine/effect/Transition.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/effect/TransitionStart.h"
 #include "engine/graphics/GsCopy.h"
@@ -144,18 +145,17 @@ HRESULT CTransManager::Init(CGraphics* graphics) {
     if (texture_ && texture_->GetSize() >= side)
         return S_OK;
     ReleaseResources();
-    CVTexture* texture = nullptr;
-    HRESULT hr = graphics->CreateTexture(&texture, side, 1, kDisplayFormat, false, "");
+    CVideoTextureHandle texture;  // goes again if the surface cannot be made
+    HRESULT hr =
+        graphics->CreateTexture(texture.Receive(*graphics), side, 1, kDisplayFormat, false, "");
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     CVSurface* surface = nullptr;
     hr = graphics->CreateSurface(&surface, kVirtualScreenWidth, kVirtualScreenHeight, 0, true, true,
                                  "");
-    if (Failed(hr)) {
-        graphics->DeleteTexture(texture);
+    if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    }
-    texture_ = texture;
+    texture_ = std::move(texture);
     surface_ = surface;
     graphics_ = graphics;
     owner_ = nullptr;
@@ -165,11 +165,9 @@ HRESULT CTransManager::Init(CGraphics* graphics) {
 void CTransManager::ReleaseResources() {
     if (!graphics_)
         return;
-    if (texture_)
-        graphics_->DeleteTexture(texture_);
+    texture_.Reset();
     if (surface_)
         graphics_->DeleteSurface(surface_);
-    texture_ = nullptr;
     surface_ = nullptr;
     graphics_ = nullptr;
 }
@@ -197,7 +195,7 @@ CVTexture* CTransManager::GetTexture(CSTexture* image) {
     const HRESULT hr = texture_->UpdateFromSystemTexture(false);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
-    return texture_;
+    return texture_.Get();
 }
 
 HRESULT InitTransitionManager() {

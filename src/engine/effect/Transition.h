@@ -11,6 +11,7 @@
 #include "engine/draw2d/Vertex2D.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
@@ -41,12 +42,12 @@ public:
     // another); null, reported, without image or texture.
     CVTexture* GetTexture(CSTexture* image);
 
-    CVTexture* GetSharedTexture() const { return texture_; }
+    CVTexture* GetSharedTexture() const { return texture_.Get(); }
     CVSurface* GetCaptureSurface() const { return surface_; }
     CTWork_TransitionBase* GetOwner() const { return owner_; }
 
 private:
-    CVTexture* texture_ = nullptr;
+    CVideoTextureHandle texture_;
     CVSurface* surface_ = nullptr;
     CGraphics* graphics_ = nullptr;
     CTWork_TransitionBase* owner_ = nullptr;

@@ -398,15 +398,10 @@ CTWork_SaveLoadInter::~CTWork_SaveLoadInter() {
     }
     EndTask(background);
     EndTask(dialogNode);
-    const auto drop = [](CVTexture** t) {
-        if (*t != nullptr)
-            (void)g_Graphics.DeleteTexture(*t);
-        *t = nullptr;
-    };
-    drop(&screenTexture);
+    screenTexture.Reset();
     for (std::uint32_t k = 0; k < kPerPage; ++k) {
-        drop(&smallSlot[k]);
-        drop(&largeSlot[k]);
+        smallSlot[k].Reset();
+        largeSlot[k].Reset();
     }
     sceneCopy.End();
 }
@@ -415,11 +410,13 @@ HRESULT CTWork_SaveLoadInter::CreateTextures(CSTexture* art) {
     // Held once, in a managed texture that goes with the screen.
     HRESULT hr = art != nullptr ? S_OK : E_FAIL;
     if (Succeeded(hr))
-        hr = CreateManagedCopy(&g_Graphics, art, &screenTexture, "saveload");
+        hr = CreateManagedCopy(&g_Graphics, art, screenTexture.Receive(g_Graphics), "saveload");
     for (std::uint32_t k = 0; Succeeded(hr) && k < kPerPage; ++k) {
-        hr = g_Graphics.CreateTexture(&smallSlot[k], 128, 1, 0, false, "saveload small");
+        hr = g_Graphics.CreateTexture(smallSlot[k].Receive(g_Graphics), 128, 1, 0, false,
+                                      "saveload small");
         if (Succeeded(hr))
-            hr = g_Graphics.CreateTexture(&largeSlot[k], 512, 1, 0, false, "saveload large");
+            hr = g_Graphics.CreateTexture(largeSlot[k].Receive(g_Graphics), 512, 1, 0, false,
+                                          "saveload large");
     }
     if (Succeeded(hr))
         hr = blankSmall.CreateSystemTexture(&g_Graphics, 128, g_Graphics.GetDefaultTextureFormat());
@@ -467,7 +464,7 @@ HRESULT CTWork_SaveLoadInter::Setup(CTaskInfo* own, bool save) {
     AdvWindow::SPolyWindowDesc d{};
     std::copy(std::begin(kFrameValues), std::end(kFrameValues), d.frame);
     std::copy(std::begin(kFrameParts), std::end(kFrameParts), d.parts);
-    d.texture = screenTexture;
+    d.texture = screenTexture.Get();
     if (Failed(hr = window.Initialize(&d)))
         return ReportFailedCall(SRCLOC, hr);
     window.SetPosition(0, 0);
@@ -574,7 +571,7 @@ HRESULT CTWork_SaveLoadInter::CreateWidgets() {
             Report(SRCLOC, ReportLevel::Error, "error");
             return E_FAIL;
         }
-        items[id] = {0, p.cells, screenTexture, 0, item};
+        items[id] = {0, p.cells, screenTexture.Get(), 0, item};
     }
     return S_OK;
 }
@@ -804,7 +801,7 @@ HRESULT CTWork_SaveLoadInter::UploadSlotTextures(std::uint32_t position, std::ui
     const bool own = s.hasData != 0;
     CSTexture* sources[2] = {own ? &s.small : &blankSmall,
                              own && previews != 0 ? &s.large : &blankLarge};
-    CVTexture* targets[2] = {smallSlot[position], largeSlot[position]};
+    CVTexture* targets[2] = {smallSlot[position].Get(), largeSlot[position].Get()};
     for (std::uint32_t t = 0; t < 2; ++t) {
         HRESULT hr = targets[t]->AttachSystemTexture(sources[t]);
         if (Succeeded(hr))
@@ -1258,7 +1255,7 @@ HRESULT CTWork_SaveLoadInter::Draw() {
     const auto a = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(g_SystemInf.GetWindowOpacity() * fade / 256, 255));
     const auto b = static_cast<std::uint16_t>(fade * 255 / 256);
-    CTexture* t = screenTexture;
+    CTexture* t = screenTexture.Get();
     HRESULT hr = blur.Render(1, fade);
     if (Succeeded(hr)) {
         window.SetOpacity(a);
@@ -1291,12 +1288,13 @@ HRESULT CTWork_SaveLoadInter::Draw() {
     const std::int32_t shown = focusedSlot >= 0 ? focusedSlot : selectedSlot;
     if (Succeeded(hr) && shown >= 0 && previews != 0 &&
         slots[page * kPerPage + static_cast<std::uint32_t>(shown)].hasData != 0)
-        hr = DrawPicture(largeSlot[shown], 386, 120, kLargeThumbWidth, kLargeThumbHeight, b);
+        hr = DrawPicture(largeSlot[shown].Get(), 386, 120, kLargeThumbWidth, kLargeThumbHeight, b);
     for (std::uint32_t k = 0; Succeeded(hr) && k < kPerPage; ++k) {
         CSaveDataInfo& s = slots[page * kPerPage + k];
         const std::int32_t dy = kPitch * static_cast<std::int32_t>(k);
         if (s.hasData != 0) {
-            hr = DrawPicture(smallSlot[k], 11, 64 + dy, kSmallThumbWidth, kSmallThumbHeight, b);
+            hr = DrawPicture(smallSlot[k].Get(), 11, 64 + dy, kSmallThumbWidth, kSmallThumbHeight,
+                             b);
             if (Succeeded(hr) &&
                 static_cast<std::int32_t>(page * kPerPage + k) == g_SystemInf.GetLastSavedSlot())
                 hr = DrawImage(t, kLastSaved, 0, dy, b);

@@ -13,6 +13,7 @@
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/dialog/DialogParts.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/save/LocalSave.h"
 #include "engine/screenfx/ScreenEffects.h"
 #include "engine/task/TaskInfo.h"
@@ -95,9 +96,9 @@ public:
 
     std::uint8_t mode = 0;  // 1 save, 0 load
     std::uint8_t finished = 0;
-    CVTexture* screenTexture = nullptr;
-    CVTexture* smallSlot[saveload::kPerPage] = {};
-    CVTexture* largeSlot[saveload::kPerPage] = {};
+    CVideoTextureHandle screenTexture;
+    CVideoTextureHandle smallSlot[saveload::kPerPage];
+    CVideoTextureHandle largeSlot[saveload::kPerPage];
     CSTexture blankSmall, blankLarge;
     // The scene as it was when the screen opened, and its video pair.
     dialogparts::CScreenCapture sceneCopy;

@@ -227,7 +227,7 @@ TEST_F(SaveLoadTest, TheSheetIsHeldOnceAndOnlyWhileTheScreenIsOpen) {
         SCOPED_TRACE(save);
         CTWork_SaveLoadInter* w = Open(save);
         ASSERT_NE(w, nullptr);
-        ASSERT_NE(w->screenTexture, nullptr);
+        ASSERT_NE(w->screenTexture.Get(), nullptr);
         EXPECT_TRUE(w->screenTexture->IsManaged());
         EXPECT_EQ(w->screenTexture->GetPaired(), nullptr);
         EXPECT_FALSE(AreSaveLoadTexturesLoaded());
@@ -303,8 +303,8 @@ TEST_F(SaveLoadTest, APageIsReadOneSlotAFrameAndOldPicturesNeverShow) {
     EXPECT_EQ(w->state, 10u);
     // At once every visible slot shows the blank pictures.
     for (std::uint32_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(Texel(w->smallSlot[k], 50, 40), 0u) << k;
-        EXPECT_EQ(Texel(w->largeSlot[k], 200, 150), 0u) << k;
+        EXPECT_EQ(Texel(w->smallSlot[k].Get(), 50, 40), 0u) << k;
+        EXPECT_EQ(Texel(w->largeSlot[k].Get(), 200, 150), 0u) << k;
     }
     std::uint32_t read = 0;
     for (int f = 0; f < 10 && w->state == 10; ++f) {
@@ -316,14 +316,14 @@ TEST_F(SaveLoadTest, APageIsReadOneSlotAFrameAndOldPicturesNeverShow) {
         read = now;
     }
     EXPECT_EQ(read, 5u);
-    EXPECT_NE(Texel(w->smallSlot[0], 50, 40), 0u);
-    EXPECT_NE(Texel(w->largeSlot[1], 200, 150), 0u);
-    EXPECT_EQ(Texel(w->smallSlot[2], 50, 40), 0u);
+    EXPECT_NE(Texel(w->smallSlot[0].Get(), 50, 40), 0u);
+    EXPECT_NE(Texel(w->largeSlot[1].Get(), 200, 150), 0u);
+    EXPECT_EQ(Texel(w->smallSlot[2].Get(), 50, 40), 0u);
     // Page 1 comes back without reading again.
     Keys(0x400);
     Frame(16);
     EXPECT_EQ(w->state, 9u);
-    EXPECT_NE(Texel(w->smallSlot[0], 50, 40), 0u);
+    EXPECT_NE(Texel(w->smallSlot[0].Get(), 50, 40), 0u);
 }
 
 TEST_F(SaveLoadTest, SlotTextsTellTheHeaderOrNoData) {

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/dialog/MessageDialog.h"
-#include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/BattleLogicState.h"
 #include "game/battle/logic/RoleChange.h"
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/data/GameTables.h"
@@ -31,26 +30,15 @@ namespace {
 
 constexpr std::uint32_t kReportBoxLevel48 = 48;
 constexpr std::uint32_t kReportBoxLevel64 = 64;
-constexpr std::uint32_t kDialogDrawPriority = 0xFE00C738u;
-// The reward's message: shown whatever the settings say, as a plain
-// message (kind 0).
-constexpr std::uint32_t kSorvaneConfirmKind = engine::kConfirmAlways;
-constexpr std::uint32_t kSorvaneMessageKind = 0;
 // A player unit with it lets the defence side change roles.
 constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
-// The battle's screen fades draw over everything.
-constexpr std::uint32_t kBattleFadeDrawPriority = 0xFFFFFFFFu;
 // The status request in battle mode: the skill screen, its grid limited.
 constexpr std::uint32_t kExclBattleLimit = 128;
 
-// Start-up installs the map's window; a battle without one is refused.
-IBattlePartyWindow* g_partyWindow = nullptr;
-
 bool PartyWindowAlive(const CBattle& w) {
-    return g_partyWindow != nullptr && w.partyWindowTask != nullptr &&
+    return BattleLogicState().partyWindow != nullptr && w.partyWindowTask != nullptr &&
            engine::IsTaskAlive(w.partyWindowTask);
 }
-BattleScreensOpener g_openScreens = &TMakeExclScreen;
 
 CBattle* Work(CTaskInfo* node) {
     CBattle* work = nullptr;
@@ -251,11 +239,12 @@ TaskResult StateRoleChange(CTaskInfo* node) {
         }
     }
     if (offenceChanges == w->playerIsOffence) {
-        if (g_partyWindow == nullptr) {
+        if (BattleLogicState().partyWindow == nullptr) {
             Report(SRCLOC, ReportLevel::Error, "No party information window is installed.");
             return TaskResult::Error;
         }
-        if (const HRESULT hr = g_partyWindow->Open(*w, node, &w->partyWindowTask); Failed(hr))
+        if (const HRESULT hr = BattleLogicState().partyWindow->Open(*w, node, &w->partyWindowTask);
+            Failed(hr))
             return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
         node->SetMoveFunc(&StateWaitPartyWindow, nullptr);
         return TaskResult::Continue;
@@ -276,7 +265,7 @@ TaskResult StateWaitPartyWindow(CTaskInfo* node) {
             return TaskResult::Continue;
         w->skillCardOpen = false;
         if (PartyWindowAlive(*w))
-            g_partyWindow->EndRequest(w->partyWindowTask);
+            BattleLogicState().partyWindow->EndRequest(w->partyWindowTask);
     }
     if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
         return TaskResult::Continue;
@@ -420,9 +409,8 @@ TaskResult StateSorvaneMessage(CTaskInfo* node) {
     char message[kSorvaneMessageSize];
     const CSorvane* record = SorvaneRecord(w->sorvane);
     (void)FormatSorvaneMessage(record != nullptr ? record->GetName() : "", message);
-    if (const HRESULT hr = engine::CreateMessageDialogEs(
-            &w->dialogTask, node, 0, kDialogDrawPriority, &w->dialogMouse, message,
-            kSorvaneConfirmKind, kSorvaneMessageKind, 0);
+    if (const HRESULT hr =
+            w->presentation->OpenMessage(&w->dialogTask, node, &w->dialogMouse, message);
         Failed(hr))
         return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateSorvaneScreen, nullptr);
@@ -435,7 +423,9 @@ TaskResult StateSorvaneScreen(CTaskInfo* node) {
         return TaskResult::Error;
     if (w->dialogTask != nullptr && engine::IsTaskAlive(w->dialogTask))
         return TaskResult::Continue;
-    if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node); Failed(hr))
+    if (const HRESULT hr =
+            w->presentation->OpenScreens(&w->subScreenTask, &w->sorvaneRequest, node);
+        Failed(hr))
         return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateWaitSorvane, nullptr);
     return TaskResult::Continue;
@@ -490,13 +480,12 @@ TaskResult StatusStep(CTaskInfo* node, engine::TaskFunc next, Step&& step) {
 }
 
 HRESULT StartStatusFade(CTaskInfo* node, CBattle& w, bool toClear) {
-    return engine::CreateFadeTask(&w.statusFade, node, kBattleStatusFadeMs, 0, toClear ? 1 : 0, 0,
-                                  node->GetMovePriority(), kBattleFadeDrawPriority);
+    return w.presentation->StartFade(&w.statusFade, node, kBattleStatusFadeMs, toClear);
 }
 
 // False while the fade runs; then it is ended.
 bool StatusFadeDone(CBattle& w) {
-    if (engine::IsFadeTaskRunning(w.statusFade))
+    if (w.statusFade != nullptr && w.presentation->IsFading(w.statusFade))
         return false;
     EndChild(w.statusFade);
     return true;
@@ -508,7 +497,7 @@ TaskResult StateStatusWaitFadeIn(CTaskInfo* node) {
             return S_FALSE;
         w.statusOpen = false;
         if (PartyWindowAlive(w))
-            g_partyWindow->EndRequest(w.partyWindowTask);
+            BattleLogicState().partyWindow->EndRequest(w.partyWindowTask);
         return S_OK;
     });
 }
@@ -530,7 +519,7 @@ TaskResult StateStatusWaitFadeOut(CTaskInfo* node) {
             return S_FALSE;
         engine::DisableTaskDraw(w.partyWindowTask);
         w.presentation->SubScreen(true);
-        return g_openScreens(&w.subScreenTask, &w.statusRequest, node);
+        return w.presentation->OpenScreens(&w.subScreenTask, &w.statusRequest, node);
     });
 }
 
@@ -597,13 +586,13 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
         return w->SwapPlayerPositions(static_cast<std::int32_t>(report->value),
                                       static_cast<std::int32_t>(request->argument2));
     }
-    if (g_partyWindow == nullptr)
+    if (BattleLogicState().partyWindow == nullptr)
         return S_OK;
     if (report->kind == kStatusSurrender) {
-        g_partyWindow->SurrenderRelease(w->partyWindowTask);
+        BattleLogicState().partyWindow->SurrenderRelease(w->partyWindowTask);
     } else if (report->kind == kStatusRestore) {
-        g_partyWindow->SurrenderRestore(w->partyWindowTask);
-        g_partyWindow->UpdatePartyInfo(w->partyWindowTask);
+        BattleLogicState().partyWindow->SurrenderRestore(w->partyWindowTask);
+        BattleLogicState().partyWindow->UpdatePartyInfo(w->partyWindowTask);
     }
     return S_OK;
 }
@@ -611,7 +600,7 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
 }  // namespace
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
-    g_partyWindow = window;
+    BattleLogicState().partyWindow = window;
 }
 
 bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
@@ -625,10 +614,6 @@ bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
     lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
                    text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
     return false;
-}
-
-void SetBattleScreensOpener(BattleScreensOpener opener) {
-    g_openScreens = opener != nullptr ? opener : &TMakeExclScreen;
 }
 
 HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {

@@ -56,11 +56,6 @@ inline constexpr std::uint32_t kStatusRestore = 4114;
 // The window the role change opens; without one (null) the battle fails
 // there with E_UNEXPECTED.
 void SetBattlePartyWindow(IBattlePartyWindow* window);
-// How the battle opens the status screens (TMakeExclScreen's form); null
-// restores TMakeExclScreen.
-using BattleScreensOpener = HRESULT (*)(engine::CTaskInfo** slot, CExclScreenCall* request,
-                                        engine::CTaskInfo* parent);
-void SetBattleScreensOpener(BattleScreensOpener opener);
 // The reward's message for a sorvane of that name into out; a name too
 // long for it is cut (out stays terminated), reported, and gives false.
 inline constexpr std::size_t kSorvaneMessageSize = 160;

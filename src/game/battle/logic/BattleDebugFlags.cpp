@@ -1,13 +1,12 @@
 #include "game/battle/logic/BattleDebugFlags.h"
 
+#include "game/battle/logic/BattleLogicState.h"
 #include "lib/apputil/UserFile.h"
 #include "platform/os/File.h"
 
 namespace talvenia::game::battle {
 
 namespace {
-
-std::uint32_t g_flags = 0;
 
 // The joined path, or false when the documents folder gives none.
 bool ForceVictoryPath(char (&path)[260]) {
@@ -19,15 +18,15 @@ bool ForceVictoryPath(char (&path)[260]) {
 }  // namespace
 
 std::uint32_t BattleDebugFlags() {
-    return g_flags;
+    return BattleLogicState().debugFlags;
 }
 
 bool IsForceVictory() {
-    return (g_flags & kDebugForceVictory) != 0;
+    return (BattleLogicState().debugFlags & kDebugForceVictory) != 0;
 }
 
 void ToggleBattleDebugFlag(std::uint32_t bit) {
-    g_flags ^= bit;
+    BattleLogicState().debugFlags ^= bit;
 }
 
 void ToggleForceVictory() {
@@ -35,7 +34,7 @@ void ToggleForceVictory() {
 }
 
 void ResetBattleDebugFlags() {
-    g_flags = 0;
+    BattleLogicState().debugFlags = 0;
 }
 
 void LoadForceVictoryFlag() {
@@ -49,7 +48,7 @@ void LoadForceVictoryFlag() {
     std::uint8_t byte = 0;
     std::uint32_t done = 0;
     if (os::ReadFile(file.Get(), &byte, 1, &done) && done == 1 && byte != 0)
-        g_flags |= kDebugForceVictory;
+        BattleLogicState().debugFlags |= kDebugForceVictory;
 }
 
 void SaveForceVictoryFlag() {

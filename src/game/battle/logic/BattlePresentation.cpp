@@ -1,5 +1,7 @@
 #include "game/battle/logic/BattlePresentation.h"
 
+#include "game/battle/logic/BattleLogicState.h"
+
 namespace talvenia::game::battle {
 
 namespace {
@@ -8,16 +10,15 @@ std::unique_ptr<IBattlePresentation> MakeNull(const SBattlePresentationArgs&) {
     return std::make_unique<CNullBattlePresentation>();
 }
 
-BattlePresentationFactory g_factory = &MakeNull;
-
 }  // namespace
 
 void SetBattlePresentationFactory(BattlePresentationFactory factory) {
-    g_factory = factory != nullptr ? factory : &MakeNull;
+    BattleLogicState().presentationFactory = factory;
 }
 
 std::unique_ptr<IBattlePresentation> MakeBattlePresentation(const SBattlePresentationArgs& args) {
-    return g_factory(args);
+    const BattlePresentationFactory factory = BattleLogicState().presentationFactory;
+    return factory != nullptr ? factory(args) : MakeNull(args);
 }
 
 }  // namespace talvenia::game::battle

@@ -1,8 +1,8 @@
 #pragma once
 // Everything the battle asks of its presentation, behind one interface so
-// the model runs with none: the null presentation is ready and idle at once
-// and gone once the result is shown; the recording one keeps what it was
-// given to play.
+// the model runs with none: the null presentation is ready and idle at once,
+// opens nothing over the field and is gone once the result is shown; the recording one keeps what
+// it was given to play.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +11,10 @@
 #include "engine/task/TaskInfo.h"
 #include "game/battle/logic/ActionEntry.h"
 #include "lib/base/HResult.h"
+
+namespace talvenia::game {
+class CExclScreenCall;
+}
 
 namespace talvenia::game::slg {
 class CSLGUnit;
@@ -52,6 +56,17 @@ public:
     // The developer's role change of a side (bit 0x40000 of the debug
     // word): true when it was confirmed, the slots then in the new order.
     virtual bool DebugRoleChange(CFlowChar* (&side)[3]) = 0;
+    // What the battle shows over the field: the reward's message (mouseFlag
+    // the battle's), the status screens on request, and the fades around
+    // them (toClear: from black back to the field). Each leaves its task in
+    // slot; null there means nothing was opened and the battle goes on.
+    virtual HRESULT OpenMessage(engine::CTaskInfo** slot, engine::CTaskInfo* battle,
+                                char* mouseFlag, const char* message) = 0;
+    virtual HRESULT OpenScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                                engine::CTaskInfo* battle) = 0;
+    virtual HRESULT StartFade(engine::CTaskInfo** slot, engine::CTaskInfo* battle, std::uint32_t ms,
+                              bool toClear) = 0;
+    virtual bool IsFading(engine::CTaskInfo* fade) = 0;
 };
 
 class CNullBattlePresentation : public IBattlePresentation {
@@ -75,8 +90,23 @@ public:
     bool IsGone() override { return shown_ || ended_; }
     void End() override { ended_ = true; }
     bool DebugRoleChange(CFlowChar* (&)[3]) override { return false; }
+    HRESULT OpenMessage(engine::CTaskInfo** slot, engine::CTaskInfo*, char*, const char*) override {
+        return OpenNothing(slot);
+    }
+    HRESULT OpenScreens(engine::CTaskInfo** slot, CExclScreenCall*, engine::CTaskInfo*) override {
+        return OpenNothing(slot);
+    }
+    HRESULT StartFade(engine::CTaskInfo** slot, engine::CTaskInfo*, std::uint32_t, bool) override {
+        return OpenNothing(slot);
+    }
+    bool IsFading(engine::CTaskInfo*) override { return false; }
 
 private:
+    static HRESULT OpenNothing(engine::CTaskInfo** slot) {
+        *slot = nullptr;
+        return S_OK;
+    }
+
     bool shown_ = false;
     bool ended_ = false;
 };

@@ -1,14 +1,12 @@
 #include "game/battle/logic/RoleChange.h"
 
 #include "game/battle/logic/Battle.h"
+#include "game/battle/logic/BattleLogicState.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::battle {
 
 namespace {
-
-// Installed once at start-up by the AI's library.
-RoleChangeAIRunner g_runner = nullptr;
 
 // The side the callbacks change.
 struct SCallbackTarget {
@@ -38,7 +36,7 @@ RoleChangeSide MakeRoleChangeSide(const SFlowSide& side) {
 }
 
 void SetRoleChangeAIRunner(RoleChangeAIRunner runner) {
-    g_runner = runner;
+    BattleLogicState().roleChangeRunner = runner;
 }
 
 HRESULT RunRoleChangeAI(CBattle& battle) {
@@ -63,12 +61,12 @@ HRESULT RunRoleChangeAI(CBattle& battle) {
         return S_OK;
     // A unit names a routine but nothing can run it: the program was put
     // together without the AI, which is a fault, not a quiet battle.
-    if (g_runner == nullptr)
+    if (BattleLogicState().roleChangeRunner == nullptr)
         return lib::ReportHr(E_FAIL, SRCLOC, lib::ReportLevel::Error,
                              "role-change routine %u has no AI installed to run it",
                              static_cast<unsigned>(context.routineId));
     // A failed run has reported itself and leaves the roles as they were.
-    (void)g_runner(context, target.offence);
+    (void)BattleLogicState().roleChangeRunner(context, target.offence);
     return S_OK;
 }
 

@@ -1,19 +1,15 @@
 #include "game/battle/logic/StoryBattle.h"
 
+#include "game/battle/logic/BattleLogicState.h"
+
 namespace talvenia::game::battle {
 
-namespace {
-
-IStoryBattleHost* g_host = nullptr;
-
-}  // namespace
-
 void SetStoryBattleHost(IStoryBattleHost* host) {
-    g_host = host;
+    BattleLogicState().storyHost = host;
 }
 
 IStoryBattleHost* StoryBattleHost() {
-    return g_host;
+    return BattleLogicState().storyHost;
 }
 
 }  // namespace talvenia::game::battle

@@ -160,8 +160,7 @@ CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()
 CTWork_BattleAnimeControl::~CTWork_BattleAnimeControl() {
     // The cockpit and the line window are released with this task and never
     // touch the sheet while they go.
-    if (cockpitTexture != nullptr)
-        (void)g_Graphics.DeleteTexture(cockpitTexture);
+    cockpitTexture.Reset();
     for (CBattleCharaPlay& p : places)
         p.Player().Stop();
     pool_.Free();
@@ -224,7 +223,8 @@ HRESULT CTWork_BattleAnimeControl::CreateHud(const SParamBattleX& param) {
             hr = engine::Load4agImage(&sheet, nullptr, file.GetHandle(), 0, true, 0, 0, 0,
                                       kCockpitMember, nullptr, 0);
         if (Succeeded(hr))
-            hr = engine::CreateManagedCopy(&g_Graphics, &sheet, &cockpitTexture, "");
+            hr = engine::CreateManagedCopy(&g_Graphics, &sheet, cockpitTexture.Receive(g_Graphics),
+                                           "");
         if (Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
     }
@@ -239,11 +239,11 @@ HRESULT CTWork_BattleAnimeControl::CreateHud(const SParamBattleX& param) {
     std::copy(std::begin(param.defenceModifiers), std::end(param.defenceModifiers),
               p.upperCounters);
     std::copy(fieldAttributes.Current().begin(), fieldAttributes.Current().end(), p.lowerCounters);
-    p.texture = cockpitTexture;
+    p.texture = cockpitTexture.Get();
     if (const HRESULT hr = TMakeBattleCockpit(&cockpit, node, &p); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr =
-            TMakeBattleMessage(&message, node, 0, kMessageDrawPriority, cockpitTexture);
+            TMakeBattleMessage(&message, node, 0, kMessageDrawPriority, cockpitTexture.Get());
         Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
     // The children live exactly as long as this task: they keep no slot in
@@ -1500,7 +1500,7 @@ bool CTWork_BattleAnimeControl::DeviceRestored() {
 HRESULT CTWork_BattleAnimeControl::SuspendField() {
     // A status screen takes the device memory: the cockpit sheet, the field,
     // the cockpit's and the line window's pictures and the fighters'.
-    if (cockpitTexture != nullptr)
+    if (cockpitTexture)
         if (const HRESULT hr = cockpitTexture->TemporaryRelease(); Failed(hr))
             return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Suspend(); Failed(hr))
@@ -1517,7 +1517,7 @@ HRESULT CTWork_BattleAnimeControl::SuspendField() {
 }
 
 HRESULT CTWork_BattleAnimeControl::ResumeField() {
-    if (cockpitTexture != nullptr)
+    if (cockpitTexture)
         if (const HRESULT hr = cockpitTexture->Restore(); Failed(hr))
             return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Resume(); Failed(hr))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/eso/EsoPlay.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskWork.h"
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
@@ -191,7 +192,7 @@ public:
     // The opening's fade from black and the closing's to black, over all.
     engine::CTaskInfo* fadeTask = nullptr;
     engine::CTaskInfo* message = nullptr;
-    engine::CVTexture* cockpitTexture = nullptr;
+    engine::CVideoTextureHandle cockpitTexture;
 
     HRESULT Step();
     void Draw();

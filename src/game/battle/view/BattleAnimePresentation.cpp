@@ -3,6 +3,7 @@
 #include "engine/task/TaskUtility.h"
 #include "game/battle/debug/RoleDebugDialog.h"
 #include "game/battle/view/BattleAnimeControl.h"
+#include "game/battle/view/BattleOverlays.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::battle {
@@ -90,6 +91,25 @@ void CBattleAnimePresentation::End() {
 
 bool CBattleAnimePresentation::DebugRoleChange(CFlowChar* (&side)[3]) {
     return CChangeRoleDlg::Open(side);
+}
+
+HRESULT CBattleAnimePresentation::OpenMessage(engine::CTaskInfo** slot, engine::CTaskInfo* battle,
+                                              char* mouseFlag, const char* message) {
+    return OpenBattleMessage(slot, battle, mouseFlag, message);
+}
+
+HRESULT CBattleAnimePresentation::OpenScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                                              engine::CTaskInfo* battle) {
+    return OpenBattleScreens(slot, request, battle);
+}
+
+HRESULT CBattleAnimePresentation::StartFade(engine::CTaskInfo** slot, engine::CTaskInfo* battle,
+                                            std::uint32_t ms, bool toClear) {
+    return StartBattleFade(slot, battle, ms, toClear);
+}
+
+bool CBattleAnimePresentation::IsFading(engine::CTaskInfo* fade) {
+    return IsBattleFading(fade);
 }
 
 std::unique_ptr<IBattlePresentation> MakeBattleAnimePresentation(

@@ -28,6 +28,13 @@ public:
     bool IsGone() override;
     void End() override;
     bool DebugRoleChange(CFlowChar* (&side)[3]) override;
+    HRESULT OpenMessage(engine::CTaskInfo** slot, engine::CTaskInfo* battle, char* mouseFlag,
+                        const char* message) override;
+    HRESULT OpenScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                        engine::CTaskInfo* battle) override;
+    HRESULT StartFade(engine::CTaskInfo** slot, engine::CTaskInfo* battle, std::uint32_t ms,
+                      bool toClear) override;
+    bool IsFading(engine::CTaskInfo* fade) override;
 
     engine::CTaskInfo* Task() const { return task_; }
 

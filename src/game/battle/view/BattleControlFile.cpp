@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "engine/eso/EsoPlay.h"
+#include "game/battle/view/BattleViewState.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
@@ -167,18 +167,18 @@ int Ask(const char* text) {
 
 // The eso files the player answered abort or ignore for: the player is
 // asked once per file; later records of it take that answer at once.
-std::mutex g_answeredMutex;
-std::map<std::string, int> g_answeredEso;
 
 int AnsweredEso(const std::string& file) {
-    const std::lock_guard<std::mutex> lock(g_answeredMutex);
-    const auto at = g_answeredEso.find(file);
-    return at != g_answeredEso.end() ? at->second : 0;
+    SBattleViewState& state = BattleViewState();
+    const std::lock_guard<std::mutex> lock(state.answeredLock);
+    const auto at = state.answeredEso.find(file);
+    return at != state.answeredEso.end() ? at->second : 0;
 }
 
 void RememberEsoAnswer(const std::string& file, int answer) {
-    const std::lock_guard<std::mutex> lock(g_answeredMutex);
-    g_answeredEso[file] = answer;
+    SBattleViewState& state = BattleViewState();
+    const std::lock_guard<std::mutex> lock(state.answeredLock);
+    state.answeredEso[file] = answer;
 }
 
 // Reads the record's eso file into track; false when abort was chosen.
@@ -298,11 +298,6 @@ void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
         if (id >= 2 && id <= 15)
             ReadCommand(id, Word(code + at + 4), data, data != nullptr ? dataSize : 0, header);
     }
-}
-
-void ForgetEsoAnswers() {
-    const std::lock_guard<std::mutex> lock(g_answeredMutex);
-    g_answeredEso.clear();
 }
 
 int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header) {

@@ -50,7 +50,7 @@ void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
 // ignore takes that answer without asking. The player's sequence is
 // replaced either way.
 int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header);
-// The eso files' answers forgotten: the next failure of each asks again.
-void ForgetEsoAnswers();
+// ResetBattleViewState forgets the answers: the next failure of each file
+// asks again.
 
 }  // namespace talvenia::game::battle

@@ -230,12 +230,14 @@ bool CBattleField::PollTextures(HRESULT* error) {
 
 void CBattleField::CreateOverlay() {
     flashFrames_ = 0;
-    if (!g_SystemInf.GetBattleFlickerReduction() || overlay_ != nullptr)
+    if (!g_SystemInf.GetBattleFlickerReduction() || overlay_)
         return;
     // The next power of two above the screen's width.
-    if (const HRESULT hr = g_Graphics.CreateTexture(&overlay_, 1024, 1, 0, true, ""); Failed(hr)) {
+    if (const HRESULT hr =
+            g_Graphics.CreateTexture(overlay_.Receive(g_Graphics), 1024, 1, 0, true, "");
+        Failed(hr)) {
         lib::ReportHResultError(SRCLOC, hr);
-        overlay_ = nullptr;
+        overlay_.Reset();
     }
 }
 
@@ -272,21 +274,21 @@ bool CBattleField::DrawScene() {
 }
 
 void CBattleField::NoteFlash() {
-    if (overlay_ != nullptr)
+    if (overlay_)
         flashFrames_ = kFlashHoldFrames;
 }
 
 void CBattleField::DrawOverlay() {
     if (flashFrames_ > 0)
         --flashFrames_;
-    if (overlay_ != nullptr) {
+    if (overlay_) {
         ApplyDefaults();
         if (flashFrames_ >= 1) {
             const gpu::Rect source{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
-            (void)engine::draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, overlay_, &source, 0, 0, 1,
-                                             1, 0, 0xFFFFFF, kOverlayAlpha, 0);
+            (void)engine::draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, overlay_.Get(), &source, 0,
+                                             0, 1, 1, 0, 0xFFFFFF, kOverlayAlpha, 0);
         }
-        (void)engine::CopyBackBuffer(g_Graphics.GetDevicePointer(), overlay_, 1024);
+        (void)engine::CopyBackBuffer(g_Graphics.GetDevicePointer(), overlay_.Get(), 1024);
     }
     if (ready_)
         scene_.AdvanceAnimations(kFieldFrameMs);
@@ -327,10 +329,7 @@ HRESULT CBattleField::Resume() {
 }
 
 void CBattleField::Release() {
-    if (overlay_ != nullptr) {
-        (void)g_Graphics.DeleteTexture(overlay_);
-        overlay_ = nullptr;
-    }
+    overlay_.Reset();
     if (loaded_) {
         scene_.ReleaseTextures();
         scene_.ReleaseScene();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/render3d/RenderScene.h"
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
@@ -81,7 +82,7 @@ public:
 
     bool Loaded() const { return loaded_; }
     bool Ready() const { return ready_; }
-    bool HasOverlay() const { return overlay_ != nullptr; }
+    bool HasOverlay() const { return static_cast<bool>(overlay_); }
     std::int32_t FlashFrames() const { return flashFrames_; }
     const engine::SSceneViewSettings& View() const { return view_; }
     const std::string& Name() const { return name_; }
@@ -93,7 +94,7 @@ private:
     engine::CRenderScene scene_;
     engine::SSceneViewSettings view_;
     std::string name_;
-    engine::CVTexture* overlay_ = nullptr;
+    engine::CVideoTextureHandle overlay_;
     std::int32_t flashFrames_ = 0;
     bool loaded_ = false;
     bool ready_ = false;

@@ -113,9 +113,7 @@ void CTWork_BattleMessage::Release() {
     Reset();
     node = nullptr;
     frameTexture = nullptr;
-    if (faceTexture != nullptr)
-        (void)g_Graphics.DeleteTexture(faceTexture);
-    faceTexture = nullptr;
+    faceTexture.Reset();
     if (faceSystem != nullptr) {
         faceSystem->Term();
         delete faceSystem;
@@ -162,7 +160,7 @@ HRESULT CTWork_BattleMessage::Init(CTaskInfo* n, std::int32_t movePriority,
     hr = faceSystem->CreateSystemTexture(&g_Graphics, kFaceSize, 0);
     if (Succeeded(hr))
         hr =
-            g_Graphics.CreateTexture(&faceTexture, faceSystem->GetSize(), 1,
+            g_Graphics.CreateTexture(faceTexture.Receive(g_Graphics), faceSystem->GetSize(), 1,
                                      static_cast<std::int32_t>(faceSystem->GetFormat()), false, "");
     if (Succeeded(hr))
         hr = faceTexture->AttachSystemTexture(faceSystem);
@@ -300,7 +298,7 @@ HRESULT CTWork_BattleMessage::SetFace(std::int32_t n) {
         face = n;
         return S_OK;
     }
-    if (faceSystem == nullptr || faceTexture == nullptr)
+    if (faceSystem == nullptr || !faceTexture)
         return ReportErrorHr(SRCLOC, HR_NOT_READY);
     lib::CArchiveReader file;
     HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kFaceMember, nullptr);
@@ -328,11 +326,10 @@ HRESULT CTWork_BattleMessage::Draw() {
     const gpu::Rect strip{1, 180, 801, 246};
     HRESULT hr = engine::draw2d::DrawSprite(&g_Graphics, nullptr, 0, 8, frameTexture, &strip, 0, 0,
                                             1, 1, 0, 0xFFFFFFFF, alpha, 0);
-    if (Succeeded(hr) && face > 0 && faceTexture != nullptr &&
-        !faceTexture->IsTemporarilyReleased()) {
+    if (Succeeded(hr) && face > 0 && faceTexture && !faceTexture->IsTemporarilyReleased()) {
         const gpu::Rect facePart{0, 0, 120, 75};
-        hr = engine::draw2d::DrawSprite(&g_Graphics, nullptr, 11, 16, faceTexture, &facePart, 0, 0,
-                                        1, 1, 0, 0xFFFFFFFF, alpha, 0);
+        hr = engine::draw2d::DrawSprite(&g_Graphics, nullptr, 11, 16, faceTexture.Get(), &facePart,
+                                        0, 0, 1, 1, 0, 0xFFFFFFFF, alpha, 0);
     }
     if (Succeeded(hr))
         hr = textField.Refresh(false);
@@ -428,7 +425,7 @@ bool TCtrlChild_BattleMessage_IsBusy(CTaskInfo* node) {
 
 HRESULT TCtrlChild_BattleMessage_Surrender(CTaskInfo* node) {
     return Steer(node, SRCLOC, [](CTWork_BattleMessage& w) {
-        HRESULT hr = w.faceTexture != nullptr ? w.faceTexture->RequestTemporaryRelease() : S_OK;
+        HRESULT hr = w.faceTexture ? w.faceTexture->RequestTemporaryRelease() : S_OK;
         if (Succeeded(hr))
             hr = w.glyphs.ReleasePagesVideoMemory();
         return hr;
@@ -437,7 +434,7 @@ HRESULT TCtrlChild_BattleMessage_Surrender(CTaskInfo* node) {
 
 HRESULT TCtrlChild_BattleMessage_Restore(CTaskInfo* node) {
     return Steer(node, SRCLOC, [](CTWork_BattleMessage& w) {
-        HRESULT hr = w.faceTexture != nullptr ? w.faceTexture->Restore() : S_OK;
+        HRESULT hr = w.faceTexture ? w.faceTexture->Restore() : S_OK;
         if (Succeeded(hr))
             hr = w.glyphs.RestorePages();
         return hr;

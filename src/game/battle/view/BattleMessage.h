@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskWork.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextFieldCharTexture.h"
@@ -70,7 +71,7 @@ public:
     bool busy = false;
     State state = State::Idle;
     engine::CSTexture* faceSystem = nullptr;
-    engine::CVTexture* faceTexture = nullptr;
+    engine::CVideoTextureHandle faceTexture;
     std::int32_t face = 0;
     std::int32_t opacity = 0;
     // Voices the window asked for.

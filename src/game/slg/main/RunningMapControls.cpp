@@ -19,6 +19,7 @@
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCtrl.h"
@@ -33,7 +34,7 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::size_t kBannerBytes = 256;
+constexpr std::size_t kBannerBytes = kSlgBannerBytes;
 // The map's sound lists and the unit display's modes the effects use.
 constexpr std::int32_t kSoundAppear = 0;
 constexpr std::int32_t kSoundJump = 4;
@@ -52,23 +53,7 @@ constexpr std::uint32_t kEsoFadeMs = 500;
 constexpr std::uint32_t kEsoReturnFadeMs = 1200;
 constexpr float kEsoEyeOffset[3] = {0, 300, 400};
 
-char g_banner[2][kBannerBytes] = {};
-// The animation flow: an eso scene plays, and whether the eso scene or the
-// camera animation under way is the map's opening (it then goes back to
-// the opening, else to the script's wait).
-bool g_esoPlaying = false;
-bool g_openingEso = false;
-bool g_openingCameraAnim = false;
 constexpr std::uint32_t kFastFactor = 4;
-
-// The unit a script walks and whether it walks all the way; its next place
-// is where it goes, the pointed place the step it takes.
-struct SScriptWalk {
-    CSLGUnit* unit = nullptr;
-    bool all = false;
-    bool sounding = false;
-};
-SScriptWalk g_walk;
 
 CWork_SlgMain* Work(CTaskInfo* map) {
     return map != nullptr ? dynamic_cast<CWork_SlgMain*>(map->GetWork()) : nullptr;
@@ -239,7 +224,7 @@ public:
             return SlgNoMapControls().UnitMove(nullptr, walkAll, unit, place);
         if (!InScriptWait(map))
             return NotWaiting();
-        g_walk = SScriptWalk{unit, walkAll};
+        SlgMainState().walk = SScriptWalk{unit, walkAll};
         SlgPointedUnit() = unit;
         unit->places[kNext] = place;
         SlgPointedPlace() = place;
@@ -257,8 +242,8 @@ public:
     HRESULT SetViewModeText(CTaskInfo* map, const char* a, const char* b) override {
         if (map == nullptr)
             return SlgNoMapControls().SetViewModeText(map, a, b);
-        KeepBanner(g_banner[0], a);
-        KeepBanner(g_banner[1], b);
+        KeepBanner(SlgMainState().banner[0], a);
+        KeepBanner(SlgMainState().banner[1], b);
         return S_OK;
     }
     HRESULT Stop(CTaskInfo* map) override { return TCtrlChild_SlgMain_Stop(map); }
@@ -350,7 +335,7 @@ TaskResult TMvSlgMain_InfoMessageWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_ScriptMoveStart(CTaskInfo* node) {
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
-    CSLGUnit* unit = g_walk.unit;
+    CSLGUnit* unit = SlgMainState().walk.unit;
     SlgPointedUnit() = unit;
     if (unit == nullptr || unit->places[kCurrent] == nullptr ||
         unit->places[kCurrent] == unit->places[kNext])
@@ -364,7 +349,7 @@ TaskResult TMvSlgMain_ScriptMoveStart(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_ScriptMoveStep(CTaskInfo* node) {
-    CSLGUnit* unit = g_walk.unit;
+    CSLGUnit* unit = SlgMainState().walk.unit;
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
@@ -386,16 +371,16 @@ TaskResult TMvSlgMain_ScriptMoveStep(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_ScriptMoveWalk(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
-    CSLGUnit* unit = g_walk.unit;
+    CSLGUnit* unit = SlgMainState().walk.unit;
     if (work == nullptr || unit == nullptr)
         return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
     SLGUnitCtrl().MoveUnitToOrderEnd(unit);
     // One walking sound for the whole way, looped when it walks all of it.
-    if (!g_walk.sounding) {
-        g_walk.sounding = true;
-        (void)work->PlaySLGSE(kSoundWalk, g_walk.all);
+    if (!SlgMainState().walk.sounding) {
+        SlgMainState().walk.sounding = true;
+        (void)work->PlaySLGSE(kSoundWalk, SlgMainState().walk.all);
     }
     // The display's 4107 ends the wait at the step place.
     node->SetMoveFunc(&TMvSlgMain_WaitChild, &TMvSlgMain_ScriptMoveArrive);
@@ -407,13 +392,13 @@ TaskResult TMvSlgMain_ScriptMoveWalk(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_ScriptMoveArrive(CTaskInfo* node) {
-    CSLGUnit* unit = g_walk.unit;
+    CSLGUnit* unit = SlgMainState().walk.unit;
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
     if (CSLGPlace* step = SlgPointedPlace(); step != nullptr && step != unit->places[kCurrent])
         unit->SetPlace(step);
     CSLGPlace* next = unit->places[kNext];
-    if (next != nullptr && g_walk.all && unit->places[kCurrent] != next)
+    if (next != nullptr && SlgMainState().walk.all && unit->places[kCurrent] != next)
         return SlgRunNow(node, &TMvSlgMain_ScriptMoveStep);
     return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
 }
@@ -423,7 +408,7 @@ TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
     if (work == nullptr)
         return FailTask(SRCLOC, E_FAIL, "error");
     work->StopSLGSE(kSoundWalk);
-    if (CSLGUnit* unit = g_walk.unit) {
+    if (CSLGUnit* unit = SlgMainState().walk.unit) {
         CSLGPlace* here = unit->places[kCurrent];
         if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
             return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
@@ -433,7 +418,7 @@ TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
             unit->SetMarked(false);
         unit->places[kNext] = nullptr;
     }
-    g_walk = SScriptWalk{};
+    SlgMainState().walk = SScriptWalk{};
     SlgPointedUnit() = nullptr;
     SlgPointedPlace() = nullptr;
     BackToScriptWait(node);
@@ -445,7 +430,7 @@ TaskResult TMvSlgMain_EsoFadeOut(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
-    g_esoPlaying = true;
+    SlgMainState().esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
         return FailTask(SRCLOC, E_FAIL, "error");
@@ -472,7 +457,7 @@ TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
-    g_esoPlaying = true;
+    SlgMainState().esoPlaying = true;
     if (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)))
         return TaskResult::Continue;
     CSLGCtrl& ctrl = SLGCtrl();
@@ -482,7 +467,7 @@ TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
-    g_esoPlaying = true;
+    SlgMainState().esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
         return FailTask(SRCLOC, E_FAIL, "error");
@@ -493,11 +478,11 @@ TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
-    g_esoPlaying = false;
+    SlgMainState().esoPlaying = false;
     if (CWork_SlgMain* work = Work(node))
         work->m_bCameraChanged = 1;
-    if (g_openingEso) {
-        g_openingEso = false;
+    if (SlgMainState().openingEso) {
+        SlgMainState().openingEso = false;
         return SlgRunNow(node, &TMvSlgMain_OpeningNext);
     }
     BackToScriptWait(node);
@@ -507,11 +492,11 @@ TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
 TaskResult TMvSlgMain_OpeningNext(CTaskInfo* node) {
     const CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.pendingEsoFile[0] != '\0' && ctrl.pendingEsoSection[0] != '\0') {
-        g_openingEso = true;
+        SlgMainState().openingEso = true;
         return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_EsoStart);
     }
     if (ctrl.pendingCameraAnim[0] != '\0') {
-        g_openingCameraAnim = true;
+        SlgMainState().openingCameraAnim = true;
         return SlgRunNow(node, &TMvSlgMain_CameraAnimCheck);
     }
     return SlgRunNow(node, &TMvSlgMain_EventStep);
@@ -520,12 +505,12 @@ TaskResult TMvSlgMain_OpeningNext(CTaskInfo* node) {
 bool StartSlgOpeningScene(CTaskInfo* node, TaskResult* result) {
     const CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.pendingEsoFile[0] != '\0' && ctrl.pendingEsoSection[0] != '\0') {
-        g_openingEso = true;
+        SlgMainState().openingEso = true;
         *result = SlgRunNow(node, &TMvSlgMain_EsoStart);
         return true;
     }
     if (ctrl.pendingCameraAnim[0] != '\0') {
-        g_openingCameraAnim = true;
+        SlgMainState().openingCameraAnim = true;
         *result = SlgRunNow(node, &TMvSlgMain_CameraAnimStart);
         return true;
     }
@@ -533,7 +518,7 @@ bool StartSlgOpeningScene(CTaskInfo* node, TaskResult* result) {
 }
 
 bool IsSlgEsoPlaying() {
-    return g_esoPlaying;
+    return SlgMainState().esoPlaying;
 }
 
 TaskResult TMvSlgMain_CameraAnimCheck(CTaskInfo* node) {
@@ -626,8 +611,8 @@ TaskResult TMvSlgMain_CameraAnimEnd(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_CameraAnimDone(CTaskInfo* node) {
-    if (g_openingCameraAnim) {
-        g_openingCameraAnim = false;
+    if (SlgMainState().openingCameraAnim) {
+        SlgMainState().openingCameraAnim = false;
         return SlgRunNow(node, &TMvSlgMain_OpeningNext);
     }
     BackToScriptWait(node);
@@ -639,13 +624,14 @@ void InstallSlgMainControls() {
     SetSlgMainControls(&controls);
     ResetSlgCamera();
     ResetSlgInfoPanels();
-    g_walk = SScriptWalk{};
-    g_banner[0][0] = g_banner[1][0] = '\0';
-    g_esoPlaying = g_openingEso = g_openingCameraAnim = false;
+    SlgMainState().walk = SScriptWalk{};
+    SlgMainState().banner[0][0] = SlgMainState().banner[1][0] = '\0';
+    SlgMainState().esoPlaying = SlgMainState().openingEso = SlgMainState().openingCameraAnim =
+        false;
 }
 
 const char* SlgMissionBannerText(int index) {
-    return index == 0 || index == 1 ? g_banner[index] : "";
+    return index == 0 || index == 1 ? SlgMainState().banner[index] : "";
 }
 
 }  // namespace talvenia::game::slg

@@ -16,6 +16,7 @@
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgPlace.h"
 #include "game/world/model/SlgUnit.h"
@@ -48,15 +49,8 @@ constexpr float kCursorMin = 19.0f, kCursorMaxX = 781.0f, kCursorMaxY = 581.0f;
 constexpr float kEdgeBand = 20.0f;
 constexpr std::uint32_t kResetFadeMs = 600;
 
-struct SCameraCounters {
-    engine::CAccelMotion lookAt[3];
-    engine::CAccelMotion rotation[3];  // yaw, pitch, distance
-    CSLGPlace* lastTarget = nullptr;
-};
-
 SCameraCounters& Counters() {
-    static SCameraCounters counters;
-    return counters;
+    return SlgMainState().cameraCounters;
 }
 
 int BitIndex(std::uint32_t bit) {
@@ -513,8 +507,6 @@ namespace {
 using engine::CTaskInfo;
 using engine::TaskResult;
 
-engine::TaskFunc g_dialogReturn = nullptr;
-
 TaskResult ResetFade(CTaskInfo* node, bool fadeIn, engine::TaskFunc next) {
     if (const HRESULT hr = SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node,
                                                     kResetFadeMs, fadeIn);
@@ -527,7 +519,7 @@ TaskResult ResetFade(CTaskInfo* node, bool fadeIn, engine::TaskFunc next) {
 }  // namespace
 
 TaskResult SlgCameraOutOfArea(CTaskInfo* node, engine::TaskFunc back) {
-    g_dialogReturn = back;
+    SlgMainState().dialogReturn = back;
     node->SetMoveFunc(&TMvSlgMain_CameraResetNotice, nullptr);
     return TaskResult::Continue;
 }
@@ -563,9 +555,10 @@ TaskResult TMvSlgMain_CameraResetApply(CTaskInfo* node) {
     if (const HRESULT hr = SetCameraPos(*work, false, home->point->position, nullptr, nullptr);
         Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
-    const engine::TaskFunc back =
-        g_dialogReturn != nullptr ? g_dialogReturn : &TMvSlgMain_PlayerIdle;
-    g_dialogReturn = nullptr;
+    const engine::TaskFunc back = SlgMainState().dialogReturn != nullptr
+                                      ? SlgMainState().dialogReturn
+                                      : &TMvSlgMain_PlayerIdle;
+    SlgMainState().dialogReturn = nullptr;
     return ResetFade(node, true, back);
 }
 
@@ -580,8 +573,7 @@ bool SlgStartCameraReset(CTaskInfo* node, engine::TaskFunc step, engine::TaskFun
 // ---- virtual cursor ------------------------------------------------------------------
 
 SVirtualCursor& SlgCursor() {
-    static SVirtualCursor cursor;
-    return cursor;
+    return SlgMainState().cursor;
 }
 
 HRESULT ReadCursor(const SCameraInput& input) {
@@ -684,7 +676,7 @@ void ClearSlgLastCameraTarget() {
 
 void ResetSlgCamera() {
     Counters() = SCameraCounters{};
-    g_dialogReturn = nullptr;
+    SlgMainState().dialogReturn = nullptr;
     SlgCursor() = SVirtualCursor{};
 }
 

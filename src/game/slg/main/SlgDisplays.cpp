@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/draw2d/VirtualScreen.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgPlace.h"
 #include "lib/report/Report.h"
@@ -37,7 +38,6 @@ private:
 };
 
 CNoDisplays g_none;
-ISlgDisplays* g_displays = &g_none;
 
 }  // namespace
 
@@ -55,11 +55,12 @@ CSLGPlace* ISlgDisplays::PickPlace(std::int32_t windowX, std::int32_t windowY, s
 }
 
 void SetSlgDisplays(ISlgDisplays* displays) {
-    g_displays = displays != nullptr ? displays : &g_none;
+    SlgMainState().displays = displays;
 }
 
 ISlgDisplays& SlgDisplays() {
-    return *g_displays;
+    ISlgDisplays* displays = SlgMainState().displays;
+    return displays != nullptr ? *displays : g_none;
 }
 
 }  // namespace talvenia::game::slg

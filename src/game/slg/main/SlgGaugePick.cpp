@@ -10,6 +10,7 @@
 #include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgUnit.h"
 #include "lib/input/Input.h"
@@ -23,17 +24,6 @@ namespace {
 
 // The gauge's sensitive strip along the bottom edge.
 constexpr std::int32_t kStripX = 48, kStripY = 496, kStripW = 705, kStripH = 79;
-
-// How the look-around over the gauge ended.
-enum class EGaugeState : std::uint8_t {
-    Chosen,   // a party was picked (or the chooser cancelled)
-    Menu,     // the system menu opened
-    Pointed,  // a click on a unit or place outside the marks
-    Left,     // the cursor left the strip
-};
-
-EGaugeState g_state = EGaugeState::Left;
-CSLGUnit* g_chosen = nullptr;
 
 bool CursorInStrip(std::int32_t* x, std::int32_t* y) {
     const lib::CInputPlus& input = lib::GlobalInput();
@@ -74,7 +64,7 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
     std::int32_t x = 0, y = 0;
     if (GetChildTask(slot::kIPGauge) == nullptr || work->IsDragStarted() ||
         !CursorInStrip(&x, &y)) {
-        g_state = EGaugeState::Left;
+        SlgMainState().gaugeState = EGaugeState::Left;
         return PopBack(node, *work);
     }
     using namespace engine::input_cmd;
@@ -93,8 +83,8 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
         const HRESULT hr = SlgDisplays().PickFromGauge(node, x, y, &single);
         if (Failed(hr))
             return FailTask(SRCLOC, hr, text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
-        g_chosen = single;
-        g_state = EGaugeState::Chosen;
+        SlgMainState().gaugeChosen = single;
+        SlgMainState().gaugeState = EGaugeState::Chosen;
         node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
         return TaskResult::Continue;
     }
@@ -103,11 +93,11 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
                         &TMvSlgMain_CameraResetStep, nullptr))
         return *taken;
     if (clicked && (SlgPointedUnit() != nullptr || SlgPointedPlace() != nullptr)) {
-        g_state = EGaugeState::Pointed;
+        SlgMainState().gaugeState = EGaugeState::Pointed;
         return PopBack(node, *work);
     }
     if (SlgKeyPressed(kCancel | kMenu | kRightClick)) {
-        g_state = EGaugeState::Menu;
+        SlgMainState().gaugeState = EGaugeState::Menu;
         return SlgRunNow(node, &TMvSlgMain_SystemMenu);
     }
     return TaskResult::Continue;
@@ -119,22 +109,22 @@ TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node) {
         return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kGaugeChooser) != nullptr)
         return TaskResult::Continue;
-    if (g_chosen == nullptr)
-        g_chosen = SlgDisplays().TakeGaugeChoice();
-    if (g_chosen == nullptr)
+    if (SlgMainState().gaugeChosen == nullptr)
+        SlgMainState().gaugeChosen = SlgDisplays().TakeGaugeChoice();
+    if (SlgMainState().gaugeChosen == nullptr)
         return PopBack(node, *work);
-    if (const HRESULT hr = DrawUnitInfoWnd(node, g_chosen); Failed(hr))
+    if (const HRESULT hr = DrawUnitInfoWnd(node, SlgMainState().gaugeChosen); Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     const engine::TaskFunc back = work->PopReturnProc();
-    return SlgMoveCameraTo(node, g_chosen->places[kCurrent],
+    return SlgMoveCameraTo(node, SlgMainState().gaugeChosen->places[kCurrent],
                            back != nullptr ? back : &TMvSlgMain_PlayerIdle);
 }
 
 TaskResult TMvSlgMain_ITGaugeReturn(CTaskInfo* node) {
-    const EGaugeState state = g_state;
-    CSLGUnit* chosen = g_chosen;
-    g_state = EGaugeState::Left;
-    g_chosen = nullptr;
+    const EGaugeState state = SlgMainState().gaugeState;
+    CSLGUnit* chosen = SlgMainState().gaugeChosen;
+    SlgMainState().gaugeState = EGaugeState::Left;
+    SlgMainState().gaugeChosen = nullptr;
     CSLGUnit* pointed = SlgPointedUnit();
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (state == EGaugeState::Chosen && chosen != nullptr) {

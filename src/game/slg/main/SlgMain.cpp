@@ -22,6 +22,7 @@
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
 #include "game/world/model/SlgEventStack.h"
@@ -43,7 +44,6 @@ using engine::TaskReport;
 
 namespace {
 
-bool g_developerMode = false;
 // The sound the developer keys answer with.
 constexpr std::int32_t kSESlgCheat = 6;
 
@@ -103,11 +103,11 @@ CWork_SlgMain* GetSlgMainWork(CTaskInfo* node) {
 }
 
 bool IsSlgDeveloperMode() {
-    return g_developerMode;
+    return SlgMainState().developerMode;
 }
 
 void SetSlgDeveloperMode(bool on) {
-    g_developerMode = on;
+    SlgMainState().developerMode = on;
 }
 
 // ---- the work ------------------------------------------------------------------

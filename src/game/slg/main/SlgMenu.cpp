@@ -14,6 +14,7 @@
 #include "lib/base/ScreenSize.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgPlace.h"
 #include "game/world/model/SlgTutorial.h"
@@ -81,8 +82,6 @@ constexpr SSlgMenuItem kUnitItems[] = {
     Row(kStayOpposed), Row(kStay),      kSeparatorRow,   Row(kEnergyJump), Row(kBuild),
     Row(kTrain),       Row(kPartyEdit), Row(kSkillSwap), Row(kUnitInfo),
 };
-
-SlgMarkSizeFunc g_markSize = nullptr;
 
 CWork_MainMenu* MenuWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_MainMenu*>(node->GetWork()) : nullptr;
@@ -428,7 +427,7 @@ bool CheckLocalSaveDigest() {
 }
 
 void SetSlgMarkSizeFunc(SlgMarkSizeFunc func) {
-    g_markSize = func;
+    SlgMainState().markSize = func;
 }
 
 HRESULT SlgUnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUnit* unit) {
@@ -438,9 +437,9 @@ HRESULT SlgUnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUni
         return E_INVALIDARG;
     // The display scale the unit display draws the mark at.
     const float scale = unit->IsMarked() ? 1.0f : unit->drawFactors[2];
-    if (g_markSize == nullptr)
+    if (SlgMainState().markSize == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_NOTIMPL);
-    return g_markSize(width, height, unit, scale);
+    return SlgMainState().markSize(width, height, unit, scale);
 }
 
 bool SLGHitTestUnitMark(std::int32_t x, std::int32_t y, const CSLGUnit* unit) {

@@ -3,6 +3,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "game/slg/main/SlgTaskBase.h"
+#include "game/slg/main/SlgMainState.h"
 
 namespace talvenia::game::slg {
 
@@ -38,16 +39,16 @@ public:
 };
 
 CSceneRender g_renderer;
-ISlgRenderUtilities* g_utilities = &g_renderer;
 
 }  // namespace
 
 void SetSlgRenderUtilities(ISlgRenderUtilities* utilities) {
-    g_utilities = utilities != nullptr ? utilities : &g_renderer;
+    SlgMainState().renderUtilities = utilities;
 }
 
 ISlgRenderUtilities& SlgRenderUtilities() {
-    return *g_utilities;
+    ISlgRenderUtilities* utilities = SlgMainState().renderUtilities;
+    return utilities != nullptr ? *utilities : g_renderer;
 }
 
 }  // namespace talvenia::game::slg

@@ -10,6 +10,7 @@
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgModel.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -21,23 +22,6 @@ using engine::CTalveniaTextureList;
 using engine::TaskAppHooks;
 
 namespace {
-
-std::uint32_t g_sceneUsers = 0;
-std::array<CTaskInfo*, kSlgChildSlots> g_childTasks{};
-std::array<std::uint32_t, kSlgChildSlots> g_childValues{};
-
-struct SSharedLists {
-    CTalveniaTextureList common;
-    CTalveniaTextureList artifactEffects;
-    CTalveniaTextureList moveEffects;
-    bool artifactStarted = false;
-    bool moveStarted = false;
-};
-
-SSharedLists& Lists() {
-    static SSharedLists lists;
-    return lists;
-}
 
 // The prefix the renderer gives a scene's textures in "WED.arc": the data
 // folder and the archive's name as a folder.
@@ -121,17 +105,17 @@ SSceneNode ToModelNode(const engine::SSceneNode& from) {
 // ---- the scene holder --------------------------------------------------------
 
 CSLGScene::CSLGScene() {
-    ++g_sceneUsers;
+    ++SlgMainState().sceneUsers;
 }
 
 CSLGScene::~CSLGScene() {
     Close();
-    if (--g_sceneUsers == 0)
+    if (--SlgMainState().sceneUsers == 0)
         scene_.ReleaseStateBlock();
 }
 
 std::uint32_t CSLGScene::UserCount() {
-    return g_sceneUsers;
+    return SlgMainState().sceneUsers;
 }
 
 void CSLGScene::Close() {
@@ -287,49 +271,51 @@ void InstallSlgMapScenes() {
 // ---- the child tables --------------------------------------------------------
 
 CTaskInfo** SlgChildSlots() {
-    return g_childTasks.data();
+    return SlgMainState().childTasks.data();
 }
 
 CTaskInfo* GetChildTask(std::int32_t slot) {
-    return slot >= 0 && slot < kSlgChildSlots ? g_childTasks[static_cast<std::size_t>(slot)]
-                                              : nullptr;
+    return slot >= 0 && slot < kSlgChildSlots
+               ? SlgMainState().childTasks[static_cast<std::size_t>(slot)]
+               : nullptr;
 }
 
 void SetSLGChildValue(std::int32_t index, std::uint32_t value) {
     if (index >= 0 && index < kSlgChildSlots)
-        g_childValues[static_cast<std::size_t>(index)] = value;
+        SlgMainState().childValues[static_cast<std::size_t>(index)] = value;
 }
 
 std::uint32_t GetSLGChildValue(std::int32_t index) {
-    return index >= 0 && index < kSlgChildSlots ? g_childValues[static_cast<std::size_t>(index)]
-                                                : 0;
+    return index >= 0 && index < kSlgChildSlots
+               ? SlgMainState().childValues[static_cast<std::size_t>(index)]
+               : 0;
 }
 
 // ---- the shared lists ----------------------------------------------------------
 
 HRESULT LoadCommonTexture() {
-    if (const HRESULT hr = StartupList(Lists().common, kCommonTextureCount); Failed(hr))
+    if (const HRESULT hr = StartupList(SlgSharedLists().common, kCommonTextureCount); Failed(hr))
         return hr;
     bool started = false;
-    return LoadList(Lists().common, "SIt.4ag", &started);
+    return LoadList(SlgSharedLists().common, "SIt.4ag", &started);
 }
 
 bool IsLoadCommonTextureFinish(HRESULT* error) {
-    return Lists().common.IsLoadingFinished(error);
+    return SlgSharedLists().common.IsLoadingFinished(error);
 }
 
 CVTexture* GetCommonTexture(std::uint32_t index) {
     HRESULT error = S_OK;
-    if (index >= kCommonTextureCount || !Lists().common.IsLoadingFinished(&error))
+    if (index >= kCommonTextureCount || !SlgSharedLists().common.IsLoadingFinished(&error))
         return nullptr;
-    return Lists().common.GetTexture(index);
+    return SlgSharedLists().common.GetTexture(index);
 }
 
 HRESULT UpdateCommonTexture(bool keepMarks) {
     if (!keepMarks)
         if (const HRESULT hr = SlgDisplays().SetupPlaceInfoTextures(); Failed(hr))
             return hr;
-    CTalveniaTextureList& list = Lists().common;
+    CTalveniaTextureList& list = SlgSharedLists().common;
     HRESULT error = S_OK;
     if (!list.IsLoadingFinished(&error))
         return Failed(error) ? error : HR_NOT_READY;
@@ -341,69 +327,69 @@ HRESULT UpdateCommonTexture(bool keepMarks) {
 }
 
 void RequestSurrenderCommonTexture() {
-    (void)Lists().common.RequestSurrenderAll();
+    (void)SlgSharedLists().common.RequestSurrenderAll();
 }
 
 void SurrenderCommonTexture() {
-    (void)Lists().common.SurrenderAll();
+    (void)SlgSharedLists().common.SurrenderAll();
 }
 
 HRESULT SLGSurrenderCommonForEvent() {
     for (std::uint32_t i = kCommonMarkTextures; i < kCommonTextureCount; ++i)
-        Lists().common.SurrenderOne(i);
+        SlgSharedLists().common.SurrenderOne(i);
     return SlgDisplays().ReleasePlaceInfoTextures();
 }
 
 HRESULT StartupArtifactEffects() {
-    Lists().artifactStarted = false;
-    return StartupList(Lists().artifactEffects, kArtifactEffectCount);
+    SlgSharedLists().artifactStarted = false;
+    return StartupList(SlgSharedLists().artifactEffects, kArtifactEffectCount);
 }
 
 HRESULT StartupMoveEffects() {
-    Lists().moveStarted = false;
-    return StartupList(Lists().moveEffects, kMoveEffectCount);
+    SlgSharedLists().moveStarted = false;
+    return StartupList(SlgSharedLists().moveEffects, kMoveEffectCount);
 }
 
 HRESULT LoadArtifactEFTexture() {
-    return LoadList(Lists().artifactEffects, "ArtifactEF0000.4ag", &Lists().artifactStarted);
+    return LoadList(SlgSharedLists().artifactEffects, "ArtifactEF0000.4ag",
+                    &SlgSharedLists().artifactStarted);
 }
 
 HRESULT LoadMoveEFTexture() {
-    return LoadList(Lists().moveEffects, "MoveEF0000.4ag", &Lists().moveStarted);
+    return LoadList(SlgSharedLists().moveEffects, "MoveEF0000.4ag", &SlgSharedLists().moveStarted);
 }
 
 bool IsArtifactEFLoadStarted() {
-    return Lists().artifactStarted;
+    return SlgSharedLists().artifactStarted;
 }
 
 bool IsMoveEFLoadStarted() {
-    return Lists().moveStarted;
+    return SlgSharedLists().moveStarted;
 }
 
 engine::CTalveniaTextureList& MoveEffectTextures() {
-    return Lists().moveEffects;
+    return SlgSharedLists().moveEffects;
 }
 
 engine::CTalveniaTextureList& ArtifactEffectTextures() {
-    return Lists().artifactEffects;
+    return SlgSharedLists().artifactEffects;
 }
 
 engine::CMMD3DCamera& SlgMapCamera() {
-    static engine::CMMD3DCamera camera;
-    return camera;
+    return SlgMainState().mapCamera;
 }
 
 void SLGResetGlobals() {
-    g_childTasks.fill(nullptr);
-    g_childValues.fill(0);
-    Lists().common.ReleaseAll();
+    SlgMainState().childTasks.fill(nullptr);
+    SlgMainState().childValues.fill(0);
+    SlgSharedLists().common.ReleaseAll();
 }
 
 void SLGReleaseEffectTextures() {
-    Lists().artifactEffects.ReleaseAll();
-    Lists().moveEffects.ReleaseAll();
-    Lists().artifactStarted = false;
-    Lists().moveStarted = false;
+    SlgSharedLists().artifactEffects.ReleaseAll();
+    SlgSharedLists().moveEffects.ReleaseAll();
+    SlgSharedLists().artifactStarted = false;
+    SlgSharedLists().moveStarted = false;
 }
 
 }  // namespace talvenia::game::slg

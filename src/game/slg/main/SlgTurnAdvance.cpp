@@ -14,6 +14,7 @@
 #include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/MapMoveAI.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgEventStack.h"
@@ -31,9 +32,6 @@ namespace talvenia::game::slg {
 using engine::TaskMessage;
 
 namespace {
-
-CSLGUnit* g_pointedUnit = nullptr;
-CSLGPlace* g_pointedPlace = nullptr;
 
 // Running-event kinds and post-event values of the control flags.
 constexpr std::uint32_t kAfterEventClearMask = 0x130036;
@@ -60,11 +58,11 @@ bool IsReady(const CSLGUnit& unit) {
 }  // namespace
 
 CSLGUnit*& SlgPointedUnit() {
-    return g_pointedUnit;
+    return SlgMainState().pointedUnit;
 }
 
 CSLGPlace*& SlgPointedPlace() {
-    return g_pointedPlace;
+    return SlgMainState().pointedPlace;
 }
 
 TaskResult SlgRunNow(CTaskInfo* node, engine::TaskFunc proc) {

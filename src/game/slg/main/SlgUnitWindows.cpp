@@ -8,6 +8,7 @@
 #include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgPlace.h"
 #include "game/world/model/SlgUnit.h"
@@ -25,10 +26,6 @@ constexpr std::uint16_t kWindowRootItem = 1111;
 constexpr std::uint32_t kWindowMovePriority = 7208;
 constexpr std::uint32_t kWindowDrawPriority = 7218;
 constexpr std::int32_t kSEPoint = 8;
-
-// The unit whose window is up: the pointing follows the mouse every frame,
-// the window only when it points at another unit.
-CSLGUnit* g_infoUnit = nullptr;
 
 CTaskInfo*& WindowSlot() {
     return SlgChildSlots()[slot::kUnitInfoWnd];
@@ -76,11 +73,11 @@ void SlgEndUnitWindow() {
 }
 
 void ResetSlgInfoPanels() {
-    g_infoUnit = nullptr;
+    SlgMainState().infoUnit = nullptr;
 }
 
 CSLGUnit* SlgUnitWindowUnit() {
-    return g_infoUnit;
+    return SlgMainState().infoUnit;
 }
 
 HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
@@ -89,15 +86,15 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
         return FailHr(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
     if (unit == nullptr) {
         SlgPointedUnit() = nullptr;
-        g_infoUnit = nullptr;
+        SlgMainState().infoUnit = nullptr;
         SlgEndUnitWindow();
         return SlgDisplays().ShowUnitInfo(node, nullptr);
     }
-    if (unit == g_infoUnit)
+    if (unit == SlgMainState().infoUnit)
         return S_OK;
     (void)work->PlaySLGSE(kSEPoint);  // silence is no failure
     SlgPointedUnit() = unit;
-    g_infoUnit = unit;
+    SlgMainState().infoUnit = unit;
     if (const HRESULT hr = SlgDisplays().ShowUnitInfo(node, unit); Failed(hr))
         return FailHr(SRCLOC, hr, text::Cp932("ユニット情報表示タスクの起動に失敗しました。"));
     SlgEndUnitWindow();

@@ -1,49 +1,43 @@
 #include "game/slg/main/SlgWindows.h"
+#include "game/slg/main/SlgMainState.h"
 
 #include "game/slg/windows/TrainingWnd.h"
 
 namespace talvenia::game::slg {
 
-namespace {
-
-BriefingWindowFunc g_briefingWindow = nullptr;
-EnergyJumpWindowFunc g_energyJumpWindow = nullptr;
-TrainingWindowFunc g_trainingWindow = nullptr;
-
-}  // namespace
-
 void SetBriefingWindow(BriefingWindowFunc func) {
-    g_briefingWindow = func;
+    SlgMainState().briefingWindow = func;
 }
 
 HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                             CBriefingDataList* list, std::int32_t x, std::int32_t y,
                             std::uint32_t movePriority, std::uint32_t drawPriority) {
-    if (g_briefingWindow != nullptr)
-        return g_briefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    if (SlgMainState().briefingWindow != nullptr)
+        return SlgMainState().briefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
     return game::TMakeBriefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
 }
 
 void SetEnergyJumpWindow(EnergyJumpWindowFunc func) {
-    g_energyJumpWindow = func;
+    SlgMainState().energyJumpWindow = func;
 }
 
 HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                               CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
                               std::uint32_t movePriority, std::uint32_t drawPriority) {
-    if (g_energyJumpWindow != nullptr)
-        return g_energyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    if (SlgMainState().energyJumpWindow != nullptr)
+        return SlgMainState().energyJumpWindow(slot, parent, list, x, y, movePriority,
+                                               drawPriority);
     return game::TMakeEnergyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
 }
 
 void SetTrainingWindow(TrainingWindowFunc func) {
-    g_trainingWindow = func;
+    SlgMainState().trainingWindow = func;
 }
 
 HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                          CTrainingWndParam* param) {
-    if (g_trainingWindow != nullptr)
-        return g_trainingWindow(slot, parent, param);
+    if (SlgMainState().trainingWindow != nullptr)
+        return SlgMainState().trainingWindow(slot, parent, param);
     // The map's training order opens the window with resources of its own.
     return TMakeTrainingWnd(slot, parent, param, nullptr, 0);
 }

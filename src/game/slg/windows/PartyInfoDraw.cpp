@@ -175,7 +175,7 @@ HRESULT CTWork_PartyInfoWnd::Compose(bool right) {
             return hr;
         }
     }
-    if (composeTex_ != nullptr)
+    if (composeTex_)
         if (const HRESULT hr = composeTex_->UpdateFromSystemTexture(true); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     return S_OK;
@@ -193,7 +193,7 @@ HRESULT CTWork_PartyInfoWnd::DrawCut(engine::CTexture* tex, std::int32_t x, std:
 
 HRESULT CTWork_PartyInfoWnd::DrawDigits(std::int32_t x, std::int32_t y, std::int64_t value,
                                         bool large, std::uint32_t colour, std::uint32_t flags) {
-    if (const HRESULT hr = batch_.SetTexture(partTex_[1]); Failed(hr))
+    if (const HRESULT hr = batch_.SetTexture(partTex_[1].Get()); Failed(hr))
         return hr;
     (void)batch_.SetBlendMode(0);  // 0 is always known
     const SDigits& d = Digits();
@@ -237,8 +237,8 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
     const std::int32_t colour = c->GetBeastClass() - 1;
     if (colour < 0 || colour > 4)
         return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
-    engine::CTexture* sheet = partTex_[1];
-    HRESULT hr = DrawCut(composeTex_, a + 3, b + 4, (slot % 3) * kFaceW + 1,
+    engine::CTexture* sheet = partTex_[1].Get();
+    HRESULT hr = DrawCut(composeTex_.Get(), a + 3, b + 4, (slot % 3) * kFaceW + 1,
                          (slot / 3) * kFaceH + kFaceTop, kFaceW, kFaceH, white, 255);
     const SCut frame = ColourFrame(colour);
     if (Succeeded(hr))
@@ -258,8 +258,8 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
         hr = DrawCut(sheet, a + 177, b + 26, kSeparator.x, kSeparator.y, kSeparator.w, kSeparator.h,
                      white, 255);
     if (Succeeded(hr))
-        hr = DrawCut(composeTex_, a + 88, b + 2, 1, kNameRowH * slot + 1, 254, kNameRowH - 2, white,
-                     255);
+        hr = DrawCut(composeTex_.Get(), a + 88, b + 2, 1, kNameRowH * slot + 1, 254, kNameRowH - 2,
+                     white, 255);
     if (Succeeded(hr))
         hr = DrawDigits(a + 268, b + 2, c->GetLevel(), true, white, engine::kNumberAlignRight);
     if (Succeeded(hr))
@@ -305,7 +305,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CCharaInfo* owner, const CSkillRef* re
         return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     const bool grey = owner != nullptr && owner->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
-    engine::CTexture* sheet = partTex_[1];
+    engine::CTexture* sheet = partTex_[1].Get();
     const SCut plate = extra ? kExtraPlate : RowPlate(c);
     HRESULT hr = DrawCut(sheet, a, b, plate.x, plate.y, plate.w, plate.h, white, 255);
     if (Succeeded(hr) && extra) {
@@ -329,7 +329,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CCharaInfo* owner, const CSkillRef* re
 }
 
 HRESULT CTWork_PartyInfoWnd::DrawTurn(const PartySideView& side, std::int32_t x, std::int32_t y) {
-    engine::CTexture* sheet = partTex_[1];
+    engine::CTexture* sheet = partTex_[1].Get();
     const auto figure = [&](std::int32_t endX, std::int32_t rowY, std::int32_t value) {
         if (value >= 100)
             return DrawCut(sheet, endX - kUnlimited.w, rowY, kUnlimited.x, kUnlimited.y,
@@ -357,18 +357,18 @@ HRESULT CTWork_PartyInfoWnd::DrawItemHighlight(std::uint16_t id, bool status) {
     const SCut cut = status ? kStatusHighlight : kRowHighlight;
     const std::int32_t x = entry.item->GetAbsoluteX(), y = entry.item->GetAbsoluteY();
     if (entry.state == 3)
-        return DrawCut(partTex_[1], x, y, cut.x, cut.y, cut.w, cut.h, 0, 128, 3);
+        return DrawCut(partTex_[1].Get(), x, y, cut.x, cut.y, cut.w, cut.h, 0, 128, 3);
     const double phase = std::numbers::pi * static_cast<double>(timer_ % 800) / 800.0;
     std::int32_t opacity = static_cast<std::int32_t>((1.0 - std::sin(phase)) * 40.0);
     if (entry.state == 2)
         opacity += 20;
-    return DrawCut(partTex_[1], x, y, cut.x, cut.y, cut.w, cut.h,
+    return DrawCut(partTex_[1].Get(), x, y, cut.x, cut.y, cut.w, cut.h,
                    entry.state == 2 ? 0xFFB4B4 : kWhite, static_cast<std::uint16_t>(opacity), 1);
 }
 
 HRESULT CTWork_PartyInfoWnd::DrawSide(const PartySideView& side, bool right, std::int32_t x,
                                       std::int32_t y) {
-    engine::CTexture* sheet0 = partTex_[0];
+    engine::CTexture* sheet0 = partTex_[0].Get();
     const std::int32_t height = mode_ >= kPartyModeBattleChoice ? 463
                                 : left_.showNumber != 0         ? 396
                                                                 : 370;
@@ -386,7 +386,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSide(const PartySideView& side, bool right, std
                      header.y, header.w, header.h, kWhite, 255);
     }
     const int base = right ? 3 : 0;
-    engine::CTexture* sheet = partTex_[1];
+    engine::CTexture* sheet = partTex_[1].Get();
     if (side.isSingle != 0) {
         CCharaInfo* c = side.singleChara;
         const std::int32_t a = x + 5, b = y + 104;
@@ -441,7 +441,7 @@ HRESULT CTWork_PartyInfoWnd::DrawButton(std::uint16_t id, std::int32_t sx, std::
 }
 
 HRESULT CTWork_PartyInfoWnd::Draw() {
-    if (texturesReleased_ != 0 || state_ < kPartyShow || partTex_[0] == nullptr)
+    if (texturesReleased_ != 0 || state_ < kPartyShow || !partTex_[0])
         return S_OK;
     engine::g_Graphics.ApplyDefaultStateBlock();
     engine::g_Graphics.ResetViewport();
@@ -458,7 +458,7 @@ HRESULT CTWork_PartyInfoWnd::Draw() {
         if (Succeeded(hr) && swapFrom_ >= 0 && swapFrom_ <= 2)
             if (engine::GsUIF::CItem* item =
                     Item(static_cast<std::uint16_t>(kItemLeft + 2 * swapFrom_)))
-                hr = DrawCut(partTex_[1], item->GetAbsoluteX(), item->GetAbsoluteY(),
+                hr = DrawCut(partTex_[1].Get(), item->GetAbsoluteX(), item->GetAbsoluteY(),
                              kStatusHighlight.x, kStatusHighlight.y, kStatusHighlight.w,
                              kStatusHighlight.h, 0x962828, 255, 1);
         if (Succeeded(hr) && left_.showNumber != 0)
@@ -481,22 +481,22 @@ HRESULT CTWork_PartyInfoWnd::Draw() {
             }
             const SCut tab = Tab(unit, static_cast<int>(i) == current_ ? 2 : ItemState(id));
             if (engine::GsUIF::CItem* item = Item(id))
-                hr = DrawCut(partTex_[1], item->GetAbsoluteX(), item->GetAbsoluteY(), tab.x, tab.y,
-                             tab.w, tab.h, kWhite, 255);
+                hr = DrawCut(partTex_[1].Get(), item->GetAbsoluteX(), item->GetAbsoluteY(), tab.x,
+                             tab.y, tab.w, tab.h, kWhite, 255);
         }
     if (Succeeded(hr) && Item(kItemOption) != nullptr) {
         const SCut cut = OptionButton(left_.unitOption != 0 ? 1 : 0, 0);
-        hr = DrawButton(kItemOption, cut.x, cut.y, cut.w, cut.h, partTex_[1]);
+        hr = DrawButton(kItemOption, cut.x, cut.y, cut.w, cut.h, partTex_[1].Get());
     }
     if (Succeeded(hr))
         hr = DrawButton(kItemOk, OkButton(0).x, OkButton(0).y, OkButton(0).w, OkButton(0).h,
-                        partTex_[1]);
+                        partTex_[1].Get());
     if (Succeeded(hr) && noCancel_ == 0)
         hr = DrawButton(kItemCancel, CancelButton(0).x, CancelButton(0).y, CancelButton(0).w,
-                        CancelButton(0).h, partTex_[1]);
-    if (Succeeded(hr) && fvtTex_ != nullptr) {
+                        CancelButton(0).h, partTex_[1].Get());
+    if (Succeeded(hr) && fvtTex_) {
         const SCut cut = VictoryButton(battle::IsForceVictory() ? 1 : 0, 0);
-        hr = DrawButton(kItemVictory, cut.x, cut.y, cut.w, cut.h, fvtTex_);
+        hr = DrawButton(kItemVictory, cut.x, cut.y, cut.w, cut.h, fvtTex_.Get());
     }
     if (const HRESULT ended = engine::g_Graphics.EndScene(); Failed(ended) && Succeeded(hr))
         return ended;

@@ -71,11 +71,8 @@ void CTWork_PartyInfoWnd::ReleaseAll() {
     root_ = nullptr;
     for (SItem& item : items_)
         item = SItem{};
-    for (engine::CVTexture** tex : {&fvtTex_, &composeTex_, &partTex_[0], &partTex_[1]}) {
-        if (*tex != nullptr)
-            (void)engine::g_Graphics.DeleteTexture(*tex);  // false only for one it never made
-        *tex = nullptr;
-    }
+    for (engine::CVideoTextureHandle* tex : {&fvtTex_, &composeTex_, &partTex_[0], &partTex_[1]})
+        tex->Reset();
     composeSys_.Term();
     fvtSys_.Term();
     batch_.Destroy();
@@ -282,8 +279,8 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
         engine::CSTexture* sheet = res_->parts.GetTexture(i);
         if (sheet == nullptr)
             return lib::ReportErrorHr(SRCLOC, E_FAIL);
-        if (const HRESULT hr =
-                engine::CreateManagedCopy(&engine::g_Graphics, sheet, &partTex_[i], "");
+        if (const HRESULT hr = engine::CreateManagedCopy(
+                &engine::g_Graphics, sheet, partTex_[i].Receive(engine::g_Graphics), "");
             Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         // The window's own decoded sheet goes at once, before the next is
@@ -296,8 +293,8 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
     HRESULT hr = composeSys_.CreateSystemTexture(&engine::g_Graphics, kComposeEdge,
                                                  engine::g_Graphics.GetDefaultTextureFormat());
     if (Succeeded(hr))
-        hr = engine::g_Graphics.CreateTexture(&composeTex_, kComposeEdge, 1,
-                                              static_cast<std::int32_t>(composeSys_.GetFormat()),
+        hr = engine::g_Graphics.CreateTexture(composeTex_.Receive(engine::g_Graphics), kComposeEdge,
+                                              1, static_cast<std::int32_t>(composeSys_.GetFormat()),
                                               false, "");
     if (Succeeded(hr))
         hr = composeTex_->AttachSystemTexture(&composeSys_);
@@ -309,9 +306,9 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
                                           engine::g_Graphics.GetDefaultTextureFormat(), true,
                                           nullptr, nullptr);
         if (Succeeded(fvt))
-            fvt = engine::g_Graphics.CreateTexture(&fvtTex_, fvtSys_.GetSize(), 1,
-                                                   static_cast<std::int32_t>(fvtSys_.GetFormat()),
-                                                   false, "");
+            fvt = engine::g_Graphics.CreateTexture(
+                fvtTex_.Receive(engine::g_Graphics), fvtSys_.GetSize(), 1,
+                static_cast<std::int32_t>(fvtSys_.GetFormat()), false, "");
         if (Succeeded(fvt))
             fvt = fvtTex_->AttachSystemTexture(&fvtSys_);
         // Attached is not shown: the video copy is empty until uploaded.
@@ -320,9 +317,7 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
         if (Failed(fvt)) {
             // The window works without the force-victory toggle.
             Report(SRCLOC, ReportLevel::Warning, "fvt1.bin: 0x%08X", static_cast<unsigned>(fvt));
-            if (fvtTex_ != nullptr)
-                (void)engine::g_Graphics.DeleteTexture(fvtTex_);
-            fvtTex_ = nullptr;
+            fvtTex_.Reset();
         }
     }
     return S_OK;
@@ -407,7 +402,7 @@ HRESULT CTWork_PartyInfoWnd::BuildItems() {
                     Failed(hr))
                     return hr;
     }
-    if (fvtTex_ != nullptr)
+    if (fvtTex_)
         if (const HRESULT hr = MakeItem(kItemVictory, px + 310, py + 392, 48, 48, true); Failed(hr))
             return hr;
     if ((sections_ & kSectionOption) != 0)
@@ -856,7 +851,8 @@ void CTWork_PartyInfoWnd::EnableInput(bool enable) {
 HRESULT CTWork_PartyInfoWnd::SurrenderRelease() {
     if (texturesReleased_ != 0)
         return S_OK;
-    for (engine::CVTexture* tex : {partTex_[0], partTex_[1], composeTex_, fvtTex_})
+    for (engine::CVTexture* tex :
+         {partTex_[0].Get(), partTex_[1].Get(), composeTex_.Get(), fvtTex_.Get()})
         if (tex != nullptr)
             (void)tex->TemporaryRelease();  // restored from the system copy
     texturesReleased_ = 1;
@@ -867,7 +863,8 @@ HRESULT CTWork_PartyInfoWnd::SurrenderRestore() {
     if (texturesReleased_ == 0)
         return S_OK;
     HRESULT first = S_OK;
-    for (engine::CVTexture* tex : {partTex_[0], partTex_[1], composeTex_, fvtTex_})
+    for (engine::CVTexture* tex :
+         {partTex_[0].Get(), partTex_[1].Get(), composeTex_.Get(), fvtTex_.Get()})
         if (tex != nullptr)
             if (const HRESULT hr = tex->Restore(); Failed(hr)) {
                 ReportHResultError(SRCLOC, hr);

@@ -11,6 +11,7 @@
 
 #include "engine/draw2d/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/picture/TextureArray.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
@@ -208,7 +209,7 @@ public:
         return id < std::size(items_) ? items_[id].state : 0;
     }
     const engine::CVTexture* PartSheet(std::uint32_t i) const {
-        return i < 2 ? partTex_[i] : nullptr;
+        return i < 2 ? partTex_[i].Get() : nullptr;
     }
     // What the window loaded itself when no holder was given.
     const CPartyInfoWndRes& OwnResources() const { return ownRes_; }
@@ -275,11 +276,11 @@ private:
     std::uint8_t mouseMode_ = 0;
     bool focusLocked_ = false;
     std::int32_t rememberedFocus_ = -1;
-    engine::CVTexture* partTex_[2] = {};
+    engine::CVideoTextureHandle partTex_[2];
     engine::CSTexture composeSys_;
-    engine::CVTexture* composeTex_ = nullptr;
+    engine::CVideoTextureHandle composeTex_;
     engine::CSTexture fvtSys_;
-    engine::CVTexture* fvtTex_ = nullptr;
+    engine::CVideoTextureHandle fvtTex_;
     std::uint8_t alpha_ = 0;
     engine::CGsSprite batch_;
     std::uint32_t timer_ = 0;

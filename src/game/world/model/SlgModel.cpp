@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "engine/save/LocalSave.h"
@@ -61,6 +62,10 @@ HRESULT mcrSLGInitialize() {
 
 void ResetSlgModelState() {
     (void)mcrSLGInitialize();
+    // A new map's reset keeps these; a fresh process has them at zero.
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.autoSaveFlag = 0;
+    std::fill(std::begin(ctrl.cameraTarget), std::end(ctrl.cameraTarget), 0.0f);
     MapMoveAIFrame().Clear();
     SetMapSceneSource(nullptr);
 }

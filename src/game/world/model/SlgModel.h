@@ -18,7 +18,7 @@ struct SMapScene;
 
 HRESULT mcrSLGInitialize();
 // The model as a fresh process has it: reset, no AI routines, no scene
-// source, mana 0.
+// source, mana 0, no automatic save taken, the camera's look-at at zero.
 void ResetSlgModelState();
 // Where map scenes come from by file name (the scene archive in the program,
 // built scenes in the tests); none refuses every opening.

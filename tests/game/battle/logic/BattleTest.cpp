@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "BattleFixture.h"
 #include "engine/effect/Fade.h"
@@ -523,22 +525,6 @@ TEST_F(BattleTest, ASkillRequestWithoutACharacterIsRefused) {
     EXPECT_EQ(window.ended, 0);
 }
 
-// The sub-screen's openings and closings and the skill columns the
-// presentation is told, kept.
-std::vector<bool> g_subScreens;
-std::vector<std::array<std::int32_t, 2>> g_skillChanges;
-class CScreensPresentation final : public CRecordingPresentation {
-public:
-    using CRecordingPresentation::CRecordingPresentation;
-    void SubScreen(bool open) override { g_subScreens.push_back(open); }
-    void SkillChanged(bool, std::int32_t position, std::int32_t column) override {
-        g_skillChanges.push_back({position, column});
-    }
-};
-std::unique_ptr<IBattlePresentation> MakeScreensPresentation(const SBattlePresentationArgs&) {
-    return std::make_unique<CScreensPresentation>(&g_played);
-}
-
 // The status screens as a plain task that reports its opening as the
 // manager does; the test closes it.
 engine::CTaskInfo* g_screens = nullptr;
@@ -553,6 +539,35 @@ HRESULT OpenHeldScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
     engine::TaskReport opened{g_screens, kStatusSurrender, 0};
     (void)g_screens->NotifyParent(engine::TaskMessage::ChildReport, &opened);
     return S_OK;
+}
+
+// The sub-screen's openings and closings, the skill columns and the fades
+// (their time, and whether back to the field) the presentation is asked
+// for, kept; its screens are held ones, its fades the engine's.
+std::vector<bool> g_subScreens;
+std::vector<std::array<std::int32_t, 2>> g_skillChanges;
+std::vector<std::pair<std::uint32_t, bool>> g_fades;
+class CScreensPresentation final : public CRecordingPresentation {
+public:
+    using CRecordingPresentation::CRecordingPresentation;
+    void SubScreen(bool open) override { g_subScreens.push_back(open); }
+    void SkillChanged(bool, std::int32_t position, std::int32_t column) override {
+        g_skillChanges.push_back({position, column});
+    }
+    HRESULT OpenScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                        engine::CTaskInfo* battle) override {
+        return OpenHeldScreens(slot, request, battle);
+    }
+    HRESULT StartFade(engine::CTaskInfo** slot, engine::CTaskInfo* battle, std::uint32_t ms,
+                      bool toClear) override {
+        g_fades.emplace_back(ms, toClear);
+        return engine::CreateFadeTask(slot, battle, ms, 0, toClear ? 1 : 0, 0,
+                                      battle->GetMovePriority(), 0xFFFFFFFFu);
+    }
+    bool IsFading(engine::CTaskInfo* fade) override { return engine::IsFadeTaskRunning(fade); }
+};
+std::unique_ptr<IBattlePresentation> MakeScreensPresentation(const SBattlePresentationArgs&) {
+    return std::make_unique<CScreensPresentation>(&g_played);
 }
 
 // A window that asks, in its first frame, for the status of the player's
@@ -616,8 +631,8 @@ TEST_F(BattleTest, TheWindowsStatusRequestRunsTheScreensOverTheBattleAndComesBac
     g_subScreens.clear();
     g_skillChanges.clear();
     g_screens = nullptr;
+    g_fades.clear();
     SetBattlePresentationFactory(&MakeScreensPresentation);
-    SetBattleScreensOpener(&OpenHeldScreens);
     CStatusWindow window;
     SetBattlePartyWindow(&window);
     const auto frame = [&] {
@@ -682,7 +697,8 @@ TEST_F(BattleTest, TheWindowsStatusRequestRunsTheScreensOverTheBattleAndComesBac
     std::int32_t result = kBattleRunning;
     until([&] { return (result = GetBattleResult(battle_)) != kBattleRunning; }, 600);
     EXPECT_NE(result, kBattleRunning) << "the battle went on";
-    SetBattleScreensOpener(nullptr);
+    EXPECT_EQ(g_fades, (std::vector<std::pair<std::uint32_t, bool>>{{800, false}, {800, true}}))
+        << "to black and back, each asked of the presentation";
     SetBattlePartyWindow(nullptr);
     lib::TheFrameTimer().SetClock(nullptr);
     lib::ResetFrameTimerState();

@@ -1,13 +1,18 @@
 // A won battle's sorvane on the real screens: the message, then the skill
-// screen in learning mode for the character who can take it; the battle's
-// result waits for both.
+// screen in learning mode for the character who can take it, each asked of
+// the presentation; the battle's result waits for both.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include "engine/dialog/DialogSkin.h"
 #include "engine/dialog/MessageDialog.h"
 #include "engine/scenario/FakeInputHost.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/BattlePresentation.h"
+#include "game/battle/view/BattleOverlays.h"
 #include "game/data/SorvaneTables.h"
 #include "game/screens/SkillScreenFixture.h"
 #include "game/world/model/SlgCharacter.h"
@@ -19,6 +24,32 @@ namespace talvenia::game::battle {
 namespace {
 
 constexpr std::uint32_t kDecide = 0x80, kCancel = 0x100;
+
+// No field, but the program's message and screens, with what was asked.
+struct SOverlayAsks {
+    std::string message;
+    const CExclScreenCall* screens = nullptr;
+    int messages = 0, screenOpenings = 0;
+};
+SOverlayAsks g_asks;
+class COverlaysPresentation final : public CNullBattlePresentation {
+public:
+    HRESULT OpenMessage(engine::CTaskInfo** slot, engine::CTaskInfo* battle, char* mouseFlag,
+                        const char* message) override {
+        ++g_asks.messages;
+        g_asks.message = message;
+        return OpenBattleMessage(slot, battle, mouseFlag, message);
+    }
+    HRESULT OpenScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                        engine::CTaskInfo* battle) override {
+        ++g_asks.screenOpenings;
+        g_asks.screens = request;
+        return OpenBattleScreens(slot, request, battle);
+    }
+};
+std::unique_ptr<IBattlePresentation> MakeOverlays(const SBattlePresentationArgs&) {
+    return std::make_unique<COverlaysPresentation>();
+}
 
 class BattleSorvaneTest : public screenstest::SkillScreenFixture {
 protected:
@@ -38,8 +69,11 @@ protected:
         lib::ResetArchiveState();
         lib::SetHdDataFolder(folder_.c_str());
         ASSERT_EQ(SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0), S_OK);
+        g_asks = SOverlayAsks{};
+        SetBattlePresentationFactory(&MakeOverlays);
     }
     void TearDown() override {
+        SetBattlePresentationFactory(nullptr);
         ResetBattleDebugFlags();
         engine::SetSkipStateHost(nullptr);
         manager_ = nullptr;
@@ -98,6 +132,8 @@ TEST_F(BattleSorvaneTest, TheCharacterLearnsItAndTheResultWaitsForTheScreens) {
     engine::CTWork_MessageDialogEs* dialog = nullptr;
     ASSERT_EQ(engine::GetTaskWork(battle->dialogTask, &dialog), S_OK);
     EXPECT_EQ(dialog->message, text::Cp932("Sorvaneを手に入れました。\n\n　　・Frost"));
+    EXPECT_EQ(g_asks.messages, 1);
+    EXPECT_EQ(g_asks.message, dialog->message) << "the presentation was asked for it";
     ASSERT_TRUE(PollUntil([&] {
         engine::CTWork_MessageDialog* body = nullptr;
         return dialog->body != nullptr && Succeeded(engine::GetTaskWork(dialog->body, &body)) &&
@@ -112,6 +148,8 @@ TEST_F(BattleSorvaneTest, TheCharacterLearnsItAndTheResultWaitsForTheScreens) {
     ASSERT_TRUE(PollUntil([&] { return battle->subScreenTask != nullptr; }));
     EXPECT_EQ(battle->sorvaneRequest.GetCount(), 1);
     EXPECT_EQ(battle->sorvaneRequest.GetChara(0), hero);
+    EXPECT_EQ(g_asks.screenOpenings, 1);
+    EXPECT_EQ(g_asks.screens, &battle->sorvaneRequest);
     manager_ = battle->subScreenTask;
     ASSERT_TRUE(PollUntil([&] { return Skills() && Skills()->IsIdle(); }));
     ASSERT_TRUE(Skills()->IsLearning());

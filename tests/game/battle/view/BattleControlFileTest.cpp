@@ -2,6 +2,7 @@
 // the refusals of damaged blocks, the missing-eso answers and the one
 // fallback of a file that cannot be read.
 #include "game/battle/view/BattleControlFile.h"
+#include "game/battle/view/BattleViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ void ResetAll() {
 class BattleControlFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetEsoAnswers();
+        ResetBattleViewState();
         lib::ResetArchiveState();
         lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
         WriteEso(fixtures::BattleEsoMembers());

@@ -9,6 +9,7 @@
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMainState.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
@@ -83,12 +84,9 @@ protected:
     void TearDown() override {
         tasks_->controller.Clear();
         AdvPart::SetSlgMapHost(nullptr);
-        SetMapSceneSource(nullptr);
         SLGResetGlobals();
-        SetSlgDeveloperMode(false);
-        SetSlgMarkSizeFunc(nullptr);
-        SetSlgDisplays(nullptr);
-        (void)mcrSLGInitialize();
+        ResetSlgMainState();
+        ResetSlgModelState();
         AdvFixture::TearDown();
     }
     CTaskInfo* Map() { return Adv() != nullptr ? Adv()->m_pSlgTask : nullptr; }
