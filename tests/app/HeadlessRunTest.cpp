@@ -346,8 +346,7 @@ std::string BattlePartyWindowOk(int frame) {
 // the cockpit once the opening has flown in, the foe's attack with its line,
 // the player's 40 on the foe with its skill panel, the gauges after the
 // recovery, then the story's winning branch.
-TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
     constexpr int kAfter = kBattleAfterWindow;
     const std::pair<const char*, int> shots[] = {
         {"app/run_battle_start", 375},
@@ -529,8 +528,7 @@ TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
 // A story in the 3D room: a click skips the room's camera pan, the choice
 // shows over the room at the pan's last pose, and the choice's back point
 // loaded from the menu brings the same frame back, byte for byte.
-TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
     constexpr int kSkipPan = 400, kChoice = 480, kPick = 500, kMenu = 560, kBack = 588, kYes = 605,
                   kReloaded = 700;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::StoryRoomScenario());
@@ -572,8 +570,7 @@ TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
 // until the event is due: the story runs it, 234 ends the map and the story
 // shows its message, ends and is back on the title. The map at full strength
 // is the frame drawn just before the event took the map back.
-TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     constexpr int kFirst = 380, kLast = 560, kPage = 600, kQuit = 840;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -640,8 +637,7 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
 // the story's window, with its message, and tray come up over the map; the
 // page's click ends the scene (236) and the event (238); sixty turns later
 // the event "over" ends the map, its message shows and the story ends.
-TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
     constexpr int kOver = 480, kScenePage = 520, kPage = 720, kQuit = 960;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleSubAdventureScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -671,8 +667,7 @@ TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
 // phase writes the automatic save again. Both saves verify and their
 // strategy-map runs load into a fresh model and save again byte for byte;
 // a damaged copy is refused.
-TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     constexpr int kMove = 480, kPlace = 520, kCaptured = 570, kDefend = 640, kNextCommand = 1020;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     fs::create_directories(dir.path() / "data/Dorv/Talvenia");
@@ -780,8 +775,7 @@ bool MixHeard(const fixtures::Bytes& mix, int from, int to) {
                                             [](std::uint8_t b) { return b != 0; });
 }
 
-TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
     constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
                   kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
     constexpr int kCtrl = 0xA2, kKeyA = 0x41, kKeyD = 0x44, kKeyS = 0x53;
@@ -925,8 +919,7 @@ TEST_F(HeadlessRunTest, ASaveOnAFullDiskShowsOneBox) {
 // A page saved into slot 1 through the story's save key, then a second run
 // that opens the title's load screen, takes slot 1, answers its question
 // and is back at the saved page.
-TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
     // Slot 1 is the first of the page.
     constexpr int kSlotX = 188, kSlotY = 102;
     ::unsetenv("TALVENIA_CAPTURE");
@@ -1005,8 +998,8 @@ void HeadlessRunTest::GiveSlot1TheSampleCharacters(const std::function<void()>& 
 // sample characters, loaded from the title; a click pages on to 197, the
 // screen is photographed at rest, a right click closes it and the story goes
 // on to its next message.
-TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1052,8 +1045,8 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
 // at rest; a click picks party 1's character, one on party 2's drops it
 // there, the close button ends the screens, the story goes on, and the
 // retry save holds the two characters exchanged.
-TEST_F(HeadlessRunTest, TheStorysPartyEditCommandExchangesCharactersInTheRetrySave) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheStorysPartyEditCommandExchangesCharactersInTheRetrySave) {
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1125,8 +1118,7 @@ std::string SkillSetMember(std::uint32_t n) {
     return "Skill" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".bin";
 }
 
-TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps) {
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1213,8 +1205,8 @@ TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps)
 // a restore point, a message dialog, the part selection cancelled, a
 // question whose "no" takes the other way, and the story's end back to the
 // title.
-TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
     constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kSelection = 660,
                   kCancel = 680, kQuestion = 740, kAnswer = 760, kAnswered = 820, kLast = 840,
                   kQuit = 1060;
@@ -1286,8 +1278,7 @@ TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
 // sheet (OK with the BGM volume set to 200 by the dialog script), then apply
 // without a question, the sheet's OK having made the edits the backup; the
 // settings file written at the end holds both.
-TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     constexpr int kSettings = 342, kBasic = 362, kSpeed = 365, kVoiceTab = 372, kVoice = 385,
                   kDetail = 390, kApply = 400, kEnd = 425;
     const std::vector<std::pair<std::string, int>> frames = {{"app/run_config_basic", kBasic},
@@ -1356,7 +1347,13 @@ struct SheetLevelCase {
 };
 
 class SettingsSheetLevelTest : public HeadlessRunTest,
-                               public ::testing::WithParamInterface<SheetLevelCase> {};
+                               public ::testing::WithParamInterface<SheetLevelCase> {
+protected:
+    void SetUp() override {
+        TALVENIA_REPEATED_PROGRAM_RUN(std::string_view(GetParam().name) == "Volume128");
+        HeadlessRunTest::SetUp();
+    }
+};
 
 TEST_P(SettingsSheetLevelTest, TheBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
     constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
@@ -2002,7 +1999,13 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
 // A data path or install.conf that is no data file at all ends the run at
 // once with an error that names it; none is waited on or read whole.
 class OddDataFileTest : public HeadlessRunTest,
-                        public ::testing::WithParamInterface<fixtures::OddFile> {};
+                        public ::testing::WithParamInterface<fixtures::OddFile> {
+protected:
+    void SetUp() override {
+        TALVENIA_REPEATED_PROGRAM_RUN(GetParam() == fixtures::kOddFiles[0]);
+        HeadlessRunTest::SetUp();
+    }
+};
 
 TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
     const std::string conf = (fs::path("config") / product::kInstallKey / "install.conf").string();
@@ -2053,8 +2056,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OddDataFileTest, ::testing::ValuesIn(fixtures::k
 
 // Every sample data file, damaged at spread places: a run that ends on the
 // damage says in its log which file it was.
-class DamagedDataTest : public HeadlessRunTest,
-                        public ::testing::WithParamInterface<const char*> {};
+class DamagedDataTest : public HeadlessRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TALVENIA_REPEATED_PROGRAM_RUN(std::string_view(GetParam()) == "CDFiles.arc");
+        HeadlessRunTest::SetUp();
+    }
+};
 
 TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
     const std::string file = GetParam();
@@ -2101,7 +2109,13 @@ INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
 // the archive and the member in one line.
 class DamagedMemberTest
     : public HeadlessRunTest,
-      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    void SetUp() override {
+        TALVENIA_REPEATED_PROGRAM_RUN(std::string_view(std::get<1>(GetParam())) == "logo.png");
+        HeadlessRunTest::SetUp();
+    }
+};
 
 TEST_P(DamagedMemberTest, TheLogNamesTheArchiveAndTheMember) {
     const auto [archive, member] = GetParam();
@@ -2185,9 +2199,24 @@ void PrintTo(const DamagedStoryMember& c, std::ostream* out) {
     *out << c.archive << " " << text::Cp932ToUtf8(c.member);
 }
 
+std::vector<DamagedStoryMember> DamagedStoryMembers();
+
 class DamagedStoryMemberTest : public HeadlessRunTest,
                                public ::testing::WithParamInterface<DamagedStoryMember> {
 protected:
+    // A run ended from the title, the map, the battle and its screens: one of
+    // each under the thread sanitizer.
+    void SetUp() override {
+        TALVENIA_REPEATED_PROGRAM_RUN([this] {
+            const auto all = DamagedStoryMembers();
+            const auto first = std::find_if(all.begin(), all.end(), [this](const auto& m) {
+                return m.story == GetParam().story;
+            });
+            return first->archive == std::string_view(GetParam().archive) &&
+                   first->member == GetParam().member;
+        }());
+        HeadlessRunTest::SetUp();
+    }
     // The log's error lines, which tell a failing row where the run went.
     std::string LoggedErrors() const {
         std::string lines;
@@ -2315,8 +2344,7 @@ TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
 // (197); a click on the sorvane tab switches to the sorvane screen, which
 // is photographed at rest; a right click leaves it through the back tab and
 // the story goes on.
-TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(dir.File("install/CDFiles.arc"),
                              fixtures::SampleScenarioArchive(
@@ -2400,8 +2428,8 @@ TEST_F(HeadlessRunTest, ThePlayerZoomsAndScrollsTheMapWhileLookingAround) {
     EXPECT_NE(field(kScrolled), field(kZoomed)) << "a left drag scrolls";
 }
 
-TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
     constexpr int kMenu = 480, kClose = 490, kSystemMenu = 500, kRetry = 520, kYes = 550,
                   kBack = 800;
     std::string story = fixtures::SampleTurnScenario();
@@ -2437,8 +2465,8 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
 // sides; a click on the player's first skill row opens that skill's card
 // over the window and the battle, a right click closes it, the window's OK
 // lets the battle go on to the same victory as without the card.
-TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
     constexpr int kRow = kBattlePartyWindowFrame + 5, kCard = kRow + 40, kClose = kCard + 20,
                   kOk = kClose + 40;
     constexpr int kResult =
@@ -2472,8 +2500,7 @@ TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRo
 // and closes with OK), moves that row down and confirms. The foe is a single
 // member, so the party window that follows looks as it does without the
 // dialog, and its OK lets the battle go on.
-TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange) {
     constexpr int kKey = 400;
     constexpr int kWindow = kBattlePartyWindowFrame - 1;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
@@ -2567,8 +2594,8 @@ TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToThe
 // battle mode (the skill screen) through a fade, photographed at rest; a
 // right click closes them, the window comes back through a fade and its OK
 // lets the battle go on to the same victory, that much later.
-TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest,
+                         TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
     constexpr int kMember = kBattlePartyWindowFrame + 10, kScreens = kMember + 140,
                   kCancel = kMember + 150, kOk = kCancel + 40;
     constexpr int kResult =
@@ -2622,8 +2649,7 @@ protected:
 // shows the grid those sorvanes filled, the profile tab (chosen from the
 // skill screen's own panel) the character's profile, each photographed at
 // rest; a right click leaves through the back tab and the story goes on.
-TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter) {
     ASSERT_NO_FATAL_FAILURE(
         PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
                      "197 1\n"
@@ -2662,8 +2688,8 @@ TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter)
 // row's first empty window asks, "はい" learns, the back tab closes the
 // screens and the story goes on to the retry save (262), which holds the
 // sorvane learned and its skill in that window.
-TEST_F(StoryScreensRunTest, TheStorysSorvaneCommandLearnsTheSkillIntoAnEmptyWindow) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(StoryScreensRunTest,
+                         TheStorysSorvaneCommandLearnsTheSkillIntoAnEmptyWindow) {
     ASSERT_NO_FATAL_FAILURE(
         PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
                      "291 14\n"
@@ -2736,8 +2762,7 @@ std::string TurnStoryWith(const char* before) {
 // a click selects it (photographed), the decide button asks, "はい" jumps:
 // the party vanishes, appears in the west and arrives there, and the retry
 // save of the turn's event after it has the party in the west.
-TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
     constexpr int kJump = 490, kRow = 520, kSelected = kRow + 7, kDecide = kRow + 10,
                   kYes = kDecide + 40, kEnd = 1420;
     fixtures::WriteSampleStory(dir.File("install/"),
@@ -2780,8 +2805,7 @@ TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
 // (photographed), the decide button runs the tutorial, whose message shows
 // over the map (photographed), and once it has gone the map takes input
 // again: a second right click opens the same system menu as the first.
-TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
     constexpr int kClose = 490, kSystemMenu = 500, kMenuShown = 515, kTutorials = 520, kRow = 545,
                   kSelected = kRow + 7, kDecide = kRow + 10, kMessage = kDecide + 30,
                   kAgain = kDecide + 80, kAgainShown = kAgain + 15;
@@ -2824,8 +2848,7 @@ TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
 // from the top of "main", whose 184 would find the hero made already), and
 // the map's turn runs on to party 1's command menu, drawn as before the
 // retry.
-TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
-    TALVENIA_LONG_PROGRAM_RUN();
+TALVENIA_LONG_RUN_TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
     constexpr int kMove = 480, kPlace = 520, kDefend = 640, kClose = 1000, kSystemMenu = 1010,
                   kRetry = 1030, kYes = 1060, kBack = 1500;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
@@ -2883,10 +2906,15 @@ struct AutoSaveLoadCase {
 };
 
 class MapAutoSaveLoadTest : public HeadlessRunTest,
-                            public ::testing::WithParamInterface<AutoSaveLoadCase> {};
+                            public ::testing::WithParamInterface<AutoSaveLoadCase> {
+protected:
+    void SetUp() override {
+        TALVENIA_LONG_PROGRAM_RUN();
+        HeadlessRunTest::SetUp();
+    }
+};
 
 TEST_P(MapAutoSaveLoadTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
-    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMenu = 480, kBack = 800;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);

@@ -29,17 +29,46 @@ inline constexpr int kSanitizerSlowdown = 2;
 inline constexpr int kSanitizerSlowdown = 1;
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // A long run of the program replays many frames through threads that the
 // whole-game run and the short runs already drive under the thread sanitizer
 // (the job worker, the mixer, the save writer, start and exit); there it costs
-// five times a debug run for no new interleaving. Such a run says so first,
-// and runs in the debug, release and address-sanitizer suites.
-#if defined(__SANITIZE_THREAD__)
-#define TALVENIA_LONG_PROGRAM_RUN() \
-    GTEST_SKIP() << "a long program run: the whole-game run drives its threads here"
-#else
-#define TALVENIA_LONG_PROGRAM_RUN() static_cast<void>(0)
-#endif
+// five times a debug run for no new interleaving. Such a run is skipped there
+// and runs in the debug, release and address-sanitizer suites. It is skipped
+// before its fixture writes the sample data, which alone takes about 20 s
+// under the sanitizer: TALVENIA_LONG_RUN_TEST_F in place of TEST_F, or
+// TALVENIA_LONG_PROGRAM_RUN() first in a fixture's own SetUp.
+#define TALVENIA_LONG_PROGRAM_RUN()                                                           \
+    do {                                                                                      \
+        if (::talvenia::app::apptest::kThreadSanitizer)                                       \
+            GTEST_SKIP() << "a long program run: the whole-game run drives its threads here"; \
+    } while (false)
+#define TALVENIA_LONG_RUN_TEST_F(fixture, name)            \
+    class fixture##_##name##_LongRun : public fixture {    \
+    protected:                                             \
+        void SetUp() override {                            \
+            TALVENIA_LONG_PROGRAM_RUN();                   \
+            fixture::SetUp();                              \
+        }                                                  \
+    };                                                     \
+    GTEST_TEST_(fixture, name, fixture##_##name##_LongRun, \
+                ::testing::internal::GetTypeId<fixture>())
+
+// The cases of one parameterised run that differ only in the data they damage
+// or the value they set start and end the same threads: under the thread
+// sanitizer only the case named first of its kind runs (each thread path
+// once), the others run in the other three suites. First in the fixture's
+// SetUp, for the same reason as above.
+#define TALVENIA_REPEATED_PROGRAM_RUN(firstOfItsKind)                                       \
+    do {                                                                                    \
+        if (::talvenia::app::apptest::kThreadSanitizer && !(firstOfItsKind))                \
+            GTEST_SKIP() << "a repeated program run: the first case of its kind runs here"; \
+    } while (false)
 
 inline std::string ProgramPath() {
     // tests/app/<test> -> src/app/talvenia in the same build tree.
