@@ -491,7 +491,7 @@ void CTestESOPlay::SetLinkedRotations(float x, float y, float z) {
 int CTestESOPlay::DamageObject(int n) const {
     if (!linksActive_ || n < 0 || n >= 5)
         return -1;
-    return links_[static_cast<std::size_t>(n + 1)];
+    return links_[static_cast<std::size_t>(n) + 1];
 }
 
 void CTestESOPlay::ReapplyLinked() {
