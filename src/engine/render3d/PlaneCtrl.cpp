@@ -17,6 +17,7 @@ namespace {
 constexpr gpu::Format kIndex16 = 101;
 // Two triangles over the four corners.
 constexpr std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+constexpr float kEdgeNudge = 0.00005f;
 
 void BlendStates(gpu::Device* device, std::uint32_t src, std::uint32_t dest, std::uint32_t ref) {
     using namespace gpu;
@@ -175,6 +176,12 @@ HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CText
         u1 = static_cast<float>(s.right) / size;
         v1 = static_cast<float>(s.bottom) / size;
     }
+    if (texture != nullptr) {
+        // Keeps the last texel column and row from rounding out of the
+        // source rectangle.
+        u1 += kEdgeNudge;
+        v1 += kEdgeNudge;
+    }
     // Corners about the pivot, turned, then moved; the half pixel puts
     // texel centres on pixel centres. A negative scale swaps the corners'
     // sides, so texture and vertex colours both mirror.
@@ -196,8 +203,7 @@ HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CText
     }
     const std::lock_guard<std::recursive_mutex> hold(device_->Lock());
     device_->SetFVF(kTransformVertexFvf);
-    HRESULT hr =
-        device_->SetTexture(0, texture != nullptr ? texture->GetD3DTexturePtr() : TexturePtr{});
+    HRESULT hr = BindTexture(texture != nullptr ? texture->GetD3DTexturePtr() : TexturePtr{});
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     if (texture == nullptr)
@@ -206,12 +212,33 @@ HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CText
                                          v, sizeof(CTransformVertex));
     if (texture == nullptr)
         UseDiffuseOnly(device_, false);
-    (void)device_->SetTexture(0, {});
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
     return S_OK;
+}
+
+HRESULT CMMPlane::BindTexture(const gpu::TexturePtr& texture) {
+    // What the device holds, not what this drawer set last: a device reset
+    // or another drawer may have changed stage 0 since.
+    gpu::TexturePtr held;
+    if (device_->GetTexture(0, &held) == gpu::kOk && held == texture)
+        return S_OK;
+    const HRESULT hr = device_->SetTexture(0, texture);
+    bound_ = Succeeded(hr) ? texture : gpu::TexturePtr{};
+    return hr;
+}
+
+void CMMPlane::End() {
+    // A texture this drawer left on stage 0 is let go with the drawer.
+    gpu::TexturePtr held;
+    const gpu::TexturePtr mine = bound_.lock();
+    if (device_ != nullptr && mine != nullptr && device_->GetTexture(0, &held) == gpu::kOk &&
+        held == mine)
+        (void)device_->SetTexture(0, {});
+    bound_.reset();
+    device_ = nullptr;
 }
 
 HRESULT CMMPlane::BuildAndDrawQuad(float x, float y, CTexture* texture, const gpu::Rect* source,
@@ -223,7 +250,9 @@ HRESULT CMMPlane::BuildAndDrawQuad(float x, float y, CTexture* texture, const gp
 HRESULT CMMPlane::DrawQuadCentred(float x, float y, CTexture* texture, const gpu::Rect* source,
                                   float scaleX, float scaleY, std::int32_t degrees) {
     const SourceSize size = SizeOf(texture, source);
-    SetPivot(size.w * std::fabs(scaleX) / 2, size.h * std::fabs(scaleY) / 2);
+    // A whole-pixel pivot, so an odd size keeps its quad on pixel edges.
+    SetPivot(std::trunc(size.w * std::fabs(scaleX) / 2),
+             std::trunc(size.h * std::fabs(scaleY) / 2));
     return BuildAndDrawQuad(x, y, texture, source, scaleX, scaleY, degrees);
 }
 

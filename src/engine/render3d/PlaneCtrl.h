@@ -5,6 +5,7 @@
 // and PlaneCtrlEnd; the bloom keeps a local one.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
@@ -18,7 +19,7 @@ class CMMPlane {
 public:
     // Binds the device: full white diffuse, then the drawer's states.
     HRESULT Begin(gpu::Device* device);
-    void End() { device_ = nullptr; }
+    void End();
     gpu::Device* Device() const { return device_; }
 
     // Cull none, fog off, z test and writes on (less or equal), Gouraud,
@@ -80,7 +81,13 @@ private:
     HRESULT DrawAt(float left, float top, float width, float height, CTexture* texture,
                    const gpu::Rect* source, float scaleX, float scaleY, std::int32_t degrees);
 
+    // Stage 0 is set only when the device holds another texture.
+    HRESULT BindTexture(const gpu::TexturePtr& texture);
+
     gpu::Device* device_ = nullptr;
+    // The texture this drawer last set on stage 0; weak, so the drawer
+    // never keeps one alive across a device reset.
+    std::weak_ptr<gpu::Texture> bound_;
     std::array<std::uint32_t, 4> diffuse_{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     float depth_ = 0;
     float pivotX_ = 0, pivotY_ = 0;

@@ -2,12 +2,16 @@
 // untextured triangle, item lists) and the projection of map points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
@@ -112,6 +116,115 @@ TEST_F(QuadDrawerTest, TriangleItemsAndAlpha) {
     EXPECT_EQ(at(92, 492), 0xFF0000u);
     EXPECT_EQ(at(105, 505), 0x0000FFu);
     EXPECT_EQ(at(115, 515), 0x0000FFu);
+}
+
+// What each quad handed the device: its corners and the texture bound.
+class QuadSpy : public gpu::Rasteriser {
+public:
+    struct Vertex {
+        float x, y, z, rhw;
+        std::uint32_t diffuse;
+        float tu, tv;
+    };
+    static_assert(sizeof(Vertex) == 28);
+    struct Draw {
+        Vertex v[4];
+        gpu::TexturePtr texture;
+    };
+    explicit QuadSpy(std::vector<Draw>* draws) : draws_(draws) {}
+    gpu::Result DrawPrimitiveUP(gpu::Device&, gpu::Primitive, std::uint32_t, const void*,
+                                std::uint32_t) override {
+        return gpu::kOk;
+    }
+    gpu::Result DrawIndexedPrimitiveUP(gpu::Device& device, gpu::Primitive, std::uint32_t,
+                                       std::uint32_t vertexCount, std::uint32_t, const void*,
+                                       gpu::Format, const void* vertices, std::uint32_t) override {
+        Draw d;
+        std::memcpy(d.v, vertices, sizeof(Vertex) * std::min(vertexCount, 4u));
+        (void)device.GetTexture(0, &d.texture);
+        draws_->push_back(d);
+        return gpu::kOk;
+    }
+
+private:
+    std::vector<Draw>* draws_;
+};
+
+TEST_F(QuadDrawerTest, ACentredQuadKeepsWholePixelsAndItsTexelsInsideTheSource) {
+    std::vector<QuadSpy::Draw> draws;
+    device_->SetRasteriser(std::make_unique<QuadSpy>(&draws));
+    CTexture texture;
+    ASSERT_EQ(texture.Create(device_, 64, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Managed), S_OK);
+    CMMPlane& plane = GetSLGSpriteDrawer();
+    // 11 x 7 has no whole centre: the pivot is (5, 3), not (5.5, 3.5).
+    const gpu::Rect odd{16, 8, 27, 15};
+    ASSERT_EQ(plane.DrawQuadCentred(100, 50, &texture, &odd, 1, 1, 0), S_OK);
+    // Scaled by 1.5 the half width is 8.25: still a whole 8.
+    ASSERT_EQ(plane.DrawQuadCentred(100, 50, &texture, &odd, -1.5f, 1.5f, 0), S_OK);
+    ASSERT_EQ(plane.BuildAndDrawQuad(0, 0, &texture, nullptr, 1, 1, 0), S_OK);
+    ASSERT_EQ(plane.BuildAndDrawQuad(0, 0, nullptr, &odd, 1, 1, 0), S_OK);
+    ASSERT_EQ(draws.size(), 4u);
+    // The drawer's half-pixel shift stays on top of the whole pivot.
+    EXPECT_FLOAT_EQ(draws[0].v[0].x, 100 - 5 - 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].v[0].y, 50 - 3 - 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].v[3].x, 100 + 6 - 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].v[3].y, 50 + 4 - 0.5f);
+    EXPECT_FLOAT_EQ(draws[1].v[1].x, 100 - 8 - 0.5f);  // mirrored: the right corner on the left
+    EXPECT_FLOAT_EQ(draws[1].v[0].x, 100 - 8 + 16.5f - 0.5f);
+    EXPECT_FLOAT_EQ(draws[1].v[0].y, 50 - 5 - 0.5f);
+    // Left and top exact, right and bottom nudged in, with and without a
+    // source rectangle; an untextured quad has nothing to nudge.
+    constexpr float kNudge = 0.00005f;
+    EXPECT_FLOAT_EQ(draws[0].v[0].tu, 16.0f / 64);
+    EXPECT_FLOAT_EQ(draws[0].v[0].tv, 8.0f / 64);
+    EXPECT_FLOAT_EQ(draws[0].v[3].tu, 27.0f / 64 + kNudge);
+    EXPECT_FLOAT_EQ(draws[0].v[3].tv, 15.0f / 64 + kNudge);
+    EXPECT_FLOAT_EQ(draws[2].v[3].tu, 1 + kNudge);
+    EXPECT_FLOAT_EQ(draws[2].v[3].tv, 1 + kNudge);
+    EXPECT_FLOAT_EQ(draws[3].v[3].tu, 1);
+}
+
+TEST_F(QuadDrawerTest, StageZeroIsSetOnlyWhenTheDeviceHoldsAnotherTexture) {
+    std::vector<QuadSpy::Draw> draws;
+    device_->SetRasteriser(std::make_unique<QuadSpy>(&draws));
+    CTexture a, b;
+    ASSERT_EQ(a.Create(device_, 16, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Managed), S_OK);
+    ASSERT_EQ(b.Create(device_, 16, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Managed), S_OK);
+    CMMPlane& plane = GetSLGSpriteDrawer();
+    const gpu::Rect cell{0, 0, 4, 4};
+    // Whether a quad sets stage 0: a state block records what it sets,
+    // and applying the block afterwards leaves the device as if it had not
+    // recorded.
+    const auto sets = [&](CTexture* t) {
+        EXPECT_EQ(device_->BeginStateBlock(), gpu::kOk);
+        EXPECT_EQ(plane.BuildAndDrawQuad(10, 10, t, &cell, 1, 1, 0), S_OK);
+        gpu::StateBlockPtr block;
+        EXPECT_EQ(device_->EndStateBlock(&block), gpu::kOk);
+        if (block == nullptr)
+            return false;
+        EXPECT_EQ(block->Apply(), gpu::kOk);
+        return block->Mask().textures.test(0);
+    };
+    ASSERT_EQ(plane.BuildAndDrawQuad(10, 10, &a, &cell, 1, 1, 0), S_OK);
+    EXPECT_FALSE(sets(&a)) << "the same texture again";
+    EXPECT_TRUE(sets(&b));
+    EXPECT_TRUE(sets(nullptr));
+    EXPECT_FALSE(sets(nullptr));
+    ASSERT_EQ(plane.BuildAndDrawQuad(10, 10, &a, &cell, 1, 1, 0), S_OK);
+    // Someone else cleared the stage between two quads of one texture:
+    // the drawer goes by the device, so the second quad is textured again.
+    ASSERT_EQ(device_->SetTexture(0, {}), gpu::kOk);
+    ASSERT_EQ(plane.BuildAndDrawQuad(10, 10, &a, &cell, 1, 1, 0), S_OK);
+    ASSERT_EQ(draws.size(), 7u);
+    EXPECT_EQ(draws[0].texture, a.GetD3DTexturePtr());
+    EXPECT_EQ(draws[5].texture, a.GetD3DTexturePtr());
+    EXPECT_EQ(draws[6].texture, a.GetD3DTexturePtr());
+    // Let go, the drawer takes its texture off the stage.
+    SLGEndSprites();
+    gpu::TexturePtr held;
+    ASSERT_EQ(device_->GetTexture(0, &held), gpu::kOk);
+    EXPECT_EQ(held, nullptr);
+    ASSERT_EQ(SLGBeginSprites(), S_OK);
 }
 
 CMMD3DCamera LookingDownZ() {

@@ -125,6 +125,8 @@ void CWork_SlgMain::Term() {
     SlgEndUnitWindow();
     m_partyInfoRes.Release();
     m_bPartyInfoResStarted = 0;
+    m_trainingRes.Release();
+    m_constructionRes.Release();
     ISlgDisplays& displays = SlgDisplays();
     displays.ReleaseShared();
     displays.ReleaseEsoControl();
@@ -386,6 +388,16 @@ TaskResult TMvSlgMain_Startup(CTaskInfo* node) {
     if (const HRESULT hr = StartupArtifactEffects(); Failed(hr))
         return FailTask(SRCLOC, hr,
                         text::Cp932("アーティファクトエフェクトのロード初期化に失敗。"));
+    if (const HRESULT hr = work->m_trainingRes.Initialize(); Failed(hr))
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CTrainingWndRes::Initialize() の実行に失敗しました。"));
+    if (const HRESULT hr = work->m_constructionRes.Initialize(); Failed(hr))
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CConstructionWndRes::Initialize() の実行に失敗しました。"));
+    if (const HRESULT hr = work->m_partyInfoRes.Initialize(); Failed(hr))
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CPartyInfoWndRes::Initialize() の実行に失敗しました。"));
+    work->m_bPartyInfoResStarted = 1;
     if (const HRESULT hr = engine::SLGPrepareSceneRender(&work->m_scene.Renderer()); Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("シーンの初期化に失敗。"));
     const char* scene = SLGCtrl().mapSceneFile;
@@ -418,6 +430,23 @@ TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node) {
     std::int32_t pending = 0;
     if (const TaskResult r = CommonWait(node, *work, &pending); r != TaskResult::Continue)
         return r;
+    // The construction pictures may still load once the map runs: only a
+    // failure of theirs stops it here.
+    const HRESULT training = work->m_trainingRes.GetResult();
+    if (Failed(training))
+        return FailTask(SRCLOC, training,
+                        text::Cp932("CTrainingWndRes::GetResult() : "
+                                    "訓練画面用テクスチャのロード中にエラーが発生しました。"));
+    if (const HRESULT hr = work->m_constructionRes.GetResult(); Failed(hr))
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CConstructionWndRes::GetResult() : "
+                                    "建築画面用テクスチャのロード中にエラーが発生しました。"));
+    const HRESULT party = work->m_partyInfoRes.GetResult(false);
+    if (Failed(party))
+        return FailTask(
+            SRCLOC, party,
+            text::Cp932("CPartyInfoWndRes::GetResult() : "
+                        "パーティ情報表示用テクスチャのロード中にエラーが発生しました。"));
     HRESULT error = S_OK;
     const bool scene = work->m_scene.IsLoadTextureFinish(&error);
     if (Failed(error))
@@ -430,7 +459,7 @@ TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node) {
             SRCLOC, error,
             text::Cp932(
                 "テクスチャのロード中にエラーが発生しました。 - IsLoadCommonTextureFinish()"));
-    if (!scene || !common)
+    if (!scene || !common || training != S_OK || party != S_OK)
         return TaskResult::Continue;
     return RunNow(node, &TMvSlgMain_LoadFinish);
 }

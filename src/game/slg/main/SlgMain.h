@@ -18,8 +18,10 @@
 #include "game/slg/main/SlgWindows.h"
 #include "game/world/model/SlgUnitCtrl.h"
 #include "game/slg/windows/ConstructionModel.h"
+#include "game/slg/windows/ConstructionWnd.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/TrainingModel.h"
+#include "game/slg/windows/TrainingWnd.h"
 #include "lib/base/HResult.h"
 #include "lib/sound/OVlist.h"
 
@@ -122,12 +124,16 @@ public:
     std::unique_ptr<CSLGUnit> m_partyBackup[kPartyCount];
     CTrainingWndParam m_training;
     std::uint32_t m_bTrainingDone = 0;
+    // The training and construction windows' pictures, loaded from the
+    // map's start-up on and handed to each window.
+    CTrainingWndRes m_trainingRes;
+    CConstructionWndRes m_constructionRes;
     CEnergyJumpPlaceList m_jumpList;
     CConstructionWndParam m_construction;
     SConstructionResult m_constructionResult;
     lib::COVlist m_se[kSECount];
     std::int32_t m_nSELoaded = 0;
-    // The unit window's pictures, loaded once at its first opening.
+    // The unit window's pictures, loaded from the map's start-up on.
     CPartyInfoWndRes m_partyInfoRes;
     std::uint8_t m_bPartyInfoResStarted = 0;
     // 0 by the mouse, 1 left, 2 right: where the next unit window opens.

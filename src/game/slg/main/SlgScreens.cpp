@@ -557,7 +557,8 @@ TaskResult TMvSlgMain_Training(CTaskInfo* node) {
         }
     }
     work->m_bTrainingDone = 0;
-    if (const HRESULT hr = TMakeTrainingWnd(&SlgChildSlots()[slot::kTraining], node, &param);
+    if (const HRESULT hr =
+            TMakeTrainingWnd(&SlgChildSlots()[slot::kTraining], node, &param, &work->m_trainingRes);
         Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("TMakeTrainingWnd の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_TrainingEnd, nullptr);
@@ -613,8 +614,8 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     param.movePriority = kConstructionMovePriority;
     param.drawPriority = kConstructionDrawPriority;
     param.result = &work->m_constructionResult;
-    if (const HRESULT hr =
-            TMakeConstructionWnd(&SlgChildSlots()[slot::kConstruction], node, &param, nullptr);
+    if (const HRESULT hr = TMakeConstructionWnd(&SlgChildSlots()[slot::kConstruction], node, &param,
+                                                &work->m_constructionRes);
         Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("TMakeConstructionWnd() の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_ConstructionEnd, nullptr);

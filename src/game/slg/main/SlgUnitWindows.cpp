@@ -31,9 +31,8 @@ CTaskInfo*& WindowSlot() {
     return SlgChildSlots()[slot::kUnitInfoWnd];
 }
 
-// The pictures are the work's, loaded at the first window of the map. A
-// window that goes while they load cancels the load: the next one starts it
-// again.
+// The pictures are the work's, loaded from the map's start-up on. A window
+// that goes while they load cancels the load: the next one starts it again.
 CPartyInfoWndRes* Pictures(CWork_SlgMain& work) {
     CPartyInfoWndRes& res = work.m_partyInfoRes;
     if (work.m_bPartyInfoResStarted == 0 || (!res.IsLoading() && res.parts.GetCount() == 0)) {

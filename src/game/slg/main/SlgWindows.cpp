@@ -35,11 +35,10 @@ void SetTrainingWindow(TrainingWindowFunc func) {
 }
 
 HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
-                         CTrainingWndParam* param) {
+                         CTrainingWndParam* param, CTrainingWndRes* res) {
     if (SlgMainState().trainingWindow != nullptr)
-        return SlgMainState().trainingWindow(slot, parent, param);
-    // The map's training order opens the window with resources of its own.
-    return TMakeTrainingWnd(slot, parent, param, nullptr, 0);
+        return SlgMainState().trainingWindow(slot, parent, param, res);
+    return TMakeTrainingWnd(slot, parent, param, res, 0);
 }
 
 }  // namespace talvenia::game::slg

@@ -11,7 +11,8 @@
 
 namespace talvenia::game::slg {
 class CTrainingWndParam;
-}
+class CTrainingWndRes;
+}  // namespace talvenia::game::slg
 
 namespace talvenia::game::slg {
 
@@ -36,12 +37,12 @@ HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* paren
                               std::uint32_t movePriority, std::uint32_t drawPriority);
 
 using TrainingWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
-                                       CTrainingWndParam* param);
+                                       CTrainingWndParam* param, CTrainingWndRes* res);
 // Null restores the map windows' own.
 void SetTrainingWindow(TrainingWindowFunc func);
-// The map opens it in slot 28; each training it applies reaches the map as
-// its report record.
+// The map opens it in slot 28 on the map's pictures; each training it
+// applies reaches the map as its report record.
 HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
-                         CTrainingWndParam* param);
+                         CTrainingWndParam* param, CTrainingWndRes* res);
 
 }  // namespace talvenia::game::slg

@@ -171,8 +171,7 @@ void CTWork_TrainingWnd::ReleaseAll() {
     if (dialog_ != nullptr)
         engine::DetachTaskFromOwner(dialog_, SRCLOC);
     dialog_ = nullptr;
-    if (res_ != nullptr)
-        res_->CancelLoad();
+    // Pictures the caller lent stay its own, loading or not.
     ownRes_.CancelLoad();
     if (root_ != nullptr)
         (void)GsUIF::g_UIControl.DestroyItem(root_);  // false only for an unknown item

@@ -90,10 +90,7 @@ protected:
         ASSERT_EQ(InstallSlgDisplays(), S_OK);
         std::vector<fixtures::VoskMember> members;
         fixtures::AddPlaceInfoPictures(members);
-        // The party window of a pointed unit loads its sheets on the worker.
-        fixtures::AddSlgWindowArt(&members);
-        fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
-        fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+        WriteWindowArt(std::move(members));
     }
     void TearDown() override {
         tasks_->controller.Clear();

@@ -58,6 +58,7 @@ protected:
         c->SetMaxHpBase(100);
         c->SetHp(100);
         c->SetIp(1);
+        GiveWindowLooks(c);
         SLGUnitCtrl().AddCharacterToSide(false, c, ("c" + std::to_string(n)).c_str());
         CSLGUnit* u = mcrSLGGetPlayerUnit(n);
         EXPECT_NE(u, nullptr);

@@ -10,6 +10,8 @@
 #include "engine/scenario/ScriptStd.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
+#include "fixtures/SlgWindowArt.h"
+#include "fixtures/VoskWriter.h"
 #include "engine/sound/SoundSystem.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
@@ -68,6 +70,81 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapWhereTimePasses) {
 
 // The displays come with the display library, installed at start-up: a map
 // started without them stops at its first display instead of running blind.
+// The training, construction and party windows' pictures load from the
+// start on; the map goes past its resource wait only with the training and
+// party pictures in (construction's may still come), and a window then
+// opens on them though their archive is gone.
+TEST_F(SlgMainTest, TheMapsStartLoadsItsWindowsPicturesAndWaitsForThem) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Map() != nullptr; }, 200));
+    const auto loading = [&] {
+        const engine::TaskFunc f = Map()->GetMoveFunc();
+        return f == &TMvSlgMain_Startup || f == &TMvSlgMain_Preload ||
+               f == &TMvSlgMain_ResourceWait;
+    };
+    ASSERT_TRUE(Until([&] { return !loading(); }, 400));
+    CWork_SlgMain* work = MapWork();
+    EXPECT_GT(work->m_trainingRes.pictures.GetCount(), 0u);
+    EXPECT_NE(work->m_trainingRes.digits, nullptr);
+    EXPECT_GT(work->m_partyInfoRes.parts.GetCount(), 0u);
+    EXPECT_FALSE(work->m_partyInfoRes.IsLoading());
+    EXPECT_TRUE(work->m_constructionRes.jobId != kNoWindowJob ||
+                work->m_constructionRes.atlas.GetCount() > 0);
+    ASSERT_TRUE(Until([&] { return Map()->GetMoveFunc() == &TMvSlgMain_TurnAdvance; }, 400));
+
+    std::filesystem::remove(dir_.File("gd.arc"));
+    const engine::CSTexture* sheet = work->m_partyInfoRes.parts.GetTexture(0);
+    ASSERT_EQ(DrawUnitInfoWnd(Map(), PartyOn("north")), S_OK);
+    ASSERT_NE(GetChildTask(slot::kUnitInfoWnd), nullptr);
+    EXPECT_FALSE(work->m_partyInfoRes.IsLoading()) << "no load of the window's own";
+    EXPECT_EQ(work->m_partyInfoRes.parts.GetTexture(0), sheet);
+    (void)Until([] { return false; }, 30);
+    EXPECT_NE(GetChildTask(slot::kUnitInfoWnd), nullptr) << "its pictures were there";
+    EXPECT_FALSE(Logged("gd.arc"));
+}
+
+// A window picture that cannot be read stops the map at its resource
+// wait, named by the holder whose load failed.
+struct DamagedWindowArt {
+    const char* member;
+    const char* message;
+};
+
+class SlgDamagedWindowArtTest : public slgtest::SlgMapFixture,
+                                public ::testing::WithParamInterface<DamagedWindowArt> {};
+
+TEST_P(SlgDamagedWindowArtTest, StopsTheMapBeforeItsFirstCommand) {
+    std::vector<fixtures::VoskMember> art;
+    fixtures::AddMapWindowArt(&art);
+    for (fixtures::VoskMember& m : art)
+        if (m.name == GetParam().member)
+            m.content = {'4', 'A', 'G', 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(art).bytes);
+    StartOnMap("238\n234\n102 1000000 0\n");
+    // The failing frame ends the run (the controller's exit error); the map
+    // is still at its wait, never opened.
+    ASSERT_TRUE(Until([&] { return Logged(GetParam().message); }, 400));
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_ResourceWait);
+    EXPECT_NE(Map()->GetDrawFunc(), &SlgMainDraw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SlgDamagedWindowArtTest,
+    ::testing::Values(DamagedWindowArt{"training.4ag",
+                                       "CTrainingWndRes::GetResult() : "
+                                       "訓練画面用テクスチャのロード中にエラーが発生しました。"},
+                      DamagedWindowArt{"Construction.4ag",
+                                       "CConstructionWndRes::GetResult() : "
+                                       "建築画面用テクスチャのロード中にエラーが発生しました。"},
+                      DamagedWindowArt{
+                          "PartyInfo.4ag",
+                          "CPartyInfoWndRes::GetResult() : "
+                          "パーティ情報表示用テクスチャのロード中にエラーが発生しました。"}),
+    [](const ::testing::TestParamInfo<DamagedWindowArt>& info) {
+        return std::string(info.param.member).substr(0, std::string(info.param.member).find('.'));
+    });
+
 TEST_F(SlgMainTest, AMapWithoutItsDisplaysStopsAtOnce) {
     SetSlgDisplays(nullptr);
     StartOnMap("238\n234\n102 1000000 0\n");

@@ -1,10 +1,15 @@
 #pragma once
 // The map's main task under a running story, on the sample map.
 #include <string>
+#include <vector>
 
 #include "../../adv/AdvFixture.h"
 #include "SlgTestDisplays.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/SlgSampleMap.h"
+#include "fixtures/SlgWindowArt.h"
+#include "fixtures/StatusArt.h"
+#include "fixtures/VoskWriter.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -20,6 +25,7 @@
 #include "game/world/model/SlgPlace.h"
 #include "game/world/model/SlgUnit.h"
 #include "game/world/model/SlgUnitCtrl.h"
+#include "lib/file/File.h"
 
 namespace talvenia::game::slg::slgtest {
 
@@ -80,6 +86,7 @@ protected:
         ASSERT_EQ(mcrSLGInitialize(), S_OK);
         SetSlgDeveloperMode(false);
         fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
+        WriteWindowArt({});
     }
     void TearDown() override {
         tasks_->controller.Clear();
@@ -88,6 +95,25 @@ protected:
         ResetSlgMainState();
         ResetSlgModelState();
         AdvFixture::TearDown();
+    }
+    // The map loads its windows' pictures at its start: "gd.arc" with
+    // them and the members given, and the training digits' "SG000.vosk".
+    void WriteWindowArt(std::vector<fixtures::VoskMember> members) {
+        fixtures::AddMapWindowArt(&members);
+        fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
+        fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    }
+    // A face and a god-beast of class 1: what the party window draws a
+    // member by.
+    void GiveWindowLooks(CSLGCharacter* c) {
+        c->SetExtraC(1);
+        const std::string path = dir_.File("beast.bin");
+        fixtures::WriteFileBytes(
+            path, fixtures::GodBeastSave(fixtures::GodBeastRow{}, fixtures::GodBeastPlay{}));
+        lib::CRWFile file;
+        ASSERT_EQ(file.Open(path.c_str(), true, false, false), S_OK);
+        EXPECT_EQ(c->GetBeastInfoAddress()->ReadFromSave(file.GetHandle()), S_OK);
+        (void)file.Close();  // only read
     }
     CTaskInfo* Map() { return Adv() != nullptr ? Adv()->m_pSlgTask : nullptr; }
     CWork_SlgMain* MapWork() {
@@ -110,6 +136,7 @@ protected:
         c->SetNumber(1);
         c->SetMaxHpBase(100);
         c->SetHp(100);
+        GiveWindowLooks(c);
         SLGUnitCtrl().AddCharacterToSide(false, c, "walker");
         EXPECT_EQ(party->SetChara(c, 0), S_OK);
         party->owner = kPlayerOwner;

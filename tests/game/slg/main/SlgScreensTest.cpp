@@ -42,8 +42,11 @@ protected:
 
     static inline CTaskInfo* g_training = nullptr;
     static inline std::uint32_t g_offered = 0;
-    static HRESULT FakeTraining(CTaskInfo** slot, CTaskInfo*, CTrainingWndParam* param) {
+    static inline CTrainingWndRes* g_lent = nullptr;
+    static HRESULT FakeTraining(CTaskInfo** slot, CTaskInfo*, CTrainingWndParam* param,
+                                CTrainingWndRes* res) {
         g_offered = param->GetCount();
+        g_lent = res;
         g_training = engine::CreateTask(slot, "training");
         return g_training != nullptr ? S_OK : E_FAIL;
     }
@@ -132,6 +135,7 @@ TEST_F(SlgScreensTest, TrainingClosedUnusedKeepsTheIPAndOneTrainingEndsTheAction
         Act(party, nullptr);
         ASSERT_EQ(Run(&TMvSlgMain_Training), TaskResult::Continue);
         EXPECT_EQ(g_offered, 1u) << "the member that can be trained";
+        EXPECT_EQ(g_lent, &work_->m_trainingRes) << "on the map's pictures";
         EXPECT_EQ(Move(), &TMvSlgMain_TrainingEnd);
         Frame();
         EXPECT_EQ(Move(), &TMvSlgMain_TrainingEnd) << "the window is still open";

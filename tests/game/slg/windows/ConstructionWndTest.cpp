@@ -78,7 +78,7 @@ protected:
         ASSERT_EQ(LoadArchitects(), S_OK);
         ASSERT_EQ(LoadBuildings(), S_OK);
     }
-    HRESULT Open(std::vector<CSLGCharacter*> members) {
+    HRESULT Open(std::vector<CSLGCharacter*> members, CConstructionWndRes* res = nullptr) {
         CConstructionWndParam p;
         for (CSLGCharacter* c : members)
             EXPECT_EQ(p.AddMember(c), S_OK);
@@ -86,7 +86,7 @@ protected:
         p.movePriority = 7502;
         p.drawPriority = 7512;
         p.result = &result_;
-        return TMakeConstructionWnd(&window_, parent_, &p, nullptr);
+        return TMakeConstructionWnd(&window_, parent_, &p, res);
     }
     CTWork_ConstructionWnd* Work() const { return WorkOf<CTWork_ConstructionWnd>(window_); }
     bool RunUntil(std::int32_t state, int limit = 60) {
@@ -184,6 +184,26 @@ TEST_F(ConstructionWndTest, CancelZeroesTheResultAndNoArchitectNoWindow) {
     CConstructionWndParam noResult;
     ASSERT_EQ(noResult.AddMember(&a), S_OK);
     EXPECT_EQ(TMakeConstructionWnd(&window_, parent_, &noResult, nullptr), E_INVALIDARG);
+}
+
+// The map's atlas may still load when the window opens on it: a window
+// that goes meanwhile leaves the load to the map.
+TEST_F(ConstructionWndTest, AWindowThatGoesLeavesTheLentAtlasLoading) {
+    Architect a(1, 4, 2);
+    CConstructionWndRes res;
+    (void)worker_.Pause();  // the job waits until the window has gone
+    ASSERT_EQ(res.Initialize(), S_OK);
+    ASSERT_EQ(Open({&a}, &res), S_OK);
+    ASSERT_TRUE(RunUntil(kConstructLoadWait));
+    Step();
+    EXPECT_EQ(Work()->GetState(), kConstructLoadWait) << "the job has not run";
+    engine::EndTask(window_);
+    Step();
+    window_ = nullptr;
+    (void)worker_.Resume();
+    (void)worker_.WaitJob(lib::CThreadWorker::kAllJobs);
+    EXPECT_EQ(res.GetResult(), S_OK);
+    EXPECT_GT(res.atlas.GetCount(), 0u);
 }
 
 }  // namespace

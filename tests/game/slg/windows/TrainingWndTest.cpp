@@ -111,14 +111,15 @@ protected:
         lib::ResetArchiveState();
         lib::SetHdDataFolder(folder_.c_str());
     }
-    HRESULT Open(const std::vector<SOffer>& offers, int reserved = 0) {
+    HRESULT Open(const std::vector<SOffer>& offers, int reserved = 0,
+                 CTrainingWndRes* res = nullptr) {
         CTrainingWndParam p;
         for (const SOffer& o : offers)
             EXPECT_EQ(p.AddEntry(o.chara, o.inTraining, o.available, o.used), S_OK);
         p.rootItemId = 2000;
         p.movePriority = 7501;
         p.drawPriority = 7511;
-        return TMakeTrainingWnd(&window_, parent_, &p, nullptr, reserved);
+        return TMakeTrainingWnd(&window_, parent_, &p, res, reserved);
     }
     CTWork_TrainingWnd* Work() const { return WorkOf<CTWork_TrainingWnd>(window_); }
     bool RunUntil(std::int32_t state, int limit = 60) {
@@ -354,6 +355,25 @@ TEST_F(TrainingWndTest, TheQuestionNamesBothAndDecliningRefocusesTheRow) {
     EXPECT_EQ(FocusedId(), kTrainingFirstRowId + 2) << "the chosen trainee's row again";
     EXPECT_TRUE(Reports().empty());
     EXPECT_FALSE(Work()->IsGrey(kTrainingFirstRowId + 2));
+}
+
+// The map lends its pictures while they may still load: a window that
+// goes meanwhile leaves the load to its owner.
+TEST_F(TrainingWndTest, AWindowThatGoesLeavesTheLentPicturesLoading) {
+    Chara trainer(1, 5, 10, 1, 2);
+    CTrainingWndRes res;
+    (void)worker_.Pause();  // the job waits until the window has gone
+    ASSERT_EQ(res.Initialize(), S_OK);
+    ASSERT_EQ(Open({{&trainer}}, 0, &res), S_OK);
+    ASSERT_TRUE(RunUntil(kTrainLoadWait));
+    Step();
+    EXPECT_EQ(Work()->GetState(), kTrainLoadWait) << "the job has not run";
+    Close();
+    (void)worker_.Resume();
+    (void)worker_.WaitJob(lib::CThreadWorker::kAllJobs);
+    EXPECT_EQ(res.GetResult(), S_OK) << Log();
+    EXPECT_GT(res.pictures.GetCount(), 0u);
+    EXPECT_NE(res.digits, nullptr);
 }
 
 TEST_F(TrainingWndTest, RefusedParametersAndMissingPictures) {
