@@ -17,6 +17,7 @@
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgCheat.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
