@@ -131,7 +131,10 @@ TEST_F(TextureTest, AManagedCopyHoldsThePixelsAndLeavesEmptyPagesUntaken) {
     void* bits = nullptr;
     std::int32_t pitch = 0;
     ASSERT_EQ(copy->LockRect(0, nullptr, gpu::lockflag::ReadOnly, &bits, &pitch), S_OK);
-    // Before anything reads the copy (a read would map the zero page).
+    // Before anything reads the copy (a read would map the zero page). The
+    // sanitizers' allocators write the blocks they hand out, so only the
+    // plain build can see the untouched pages.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(bits) / page * page;
     const std::size_t length =
@@ -143,6 +146,7 @@ TEST_F(TextureTest, AManagedCopyHoldsThePixelsAndLeavesEmptyPagesUntaken) {
     // Two drawn rows, each on at most two pages, and the allocator's header
     // on the first: out of 1,025.
     EXPECT_LE(taken, 5);
+#endif
     ASSERT_EQ(copy->Unlock(0), S_OK);
     for (const auto& [x, y] : drawn)
         EXPECT_EQ(Texel(*copy, x, y), value(x, y));
