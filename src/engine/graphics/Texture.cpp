@@ -484,23 +484,6 @@ HRESULT CVTexture::Recreate() {
     return S_OK;
 }
 
-namespace {
-
-bool IsEmptyBlock(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        any |= w;
-    }
-    for (; i < n; ++i)
-        any |= p[i];
-    return any == 0;
-}
-
-}  // namespace
-
 HRESULT CreateManagedCopy(CGraphics* graphics, CTexture* source, CVTexture** out,
                           const char* name) {
     if (graphics == nullptr || source == nullptr || out == nullptr ||
@@ -526,17 +509,12 @@ HRESULT CreateManagedCopy(CGraphics* graphics, CTexture* source, CVTexture** out
         if (Succeeded(hr)) {
             // Same size and format, so the same pitch.
             const auto rowBytes = static_cast<std::size_t>(std::min(fromPitch, toPitch));
-            constexpr std::size_t kBlock = 4096;
-            for (std::uint32_t row = 0; row < desc.height; ++row) {
-                const auto* s = static_cast<const std::uint8_t*>(from) +
-                                static_cast<std::size_t>(fromPitch) * row;
-                auto* d = static_cast<std::uint8_t*>(to) + static_cast<std::size_t>(toPitch) * row;
-                for (std::size_t at = 0; at < rowBytes; at += kBlock) {
-                    const std::size_t len = std::min(kBlock, rowBytes - at);
-                    if (!IsEmptyBlock(s + at, len))
-                        std::memcpy(d + at, s + at, len);
-                }
-            }
+            for (std::uint32_t row = 0; row < desc.height; ++row)
+                gpu::CopyNonEmptyBlocks(
+                    static_cast<std::uint8_t*>(to) + static_cast<std::size_t>(toPitch) * row,
+                    static_cast<const std::uint8_t*>(from) +
+                        static_cast<std::size_t>(fromPitch) * row,
+                    rowBytes);
             (void)copy->Unlock(0);
         }
         (void)source->Unlock(0);

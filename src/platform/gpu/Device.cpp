@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gpu/Helpers.h"
 #include "platform/gpu/PixelFormat.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -148,33 +149,15 @@ void CopySameFormat(const Surface& src, const Rect& r, Surface& dst, std::int32_
         std::memcpy(PixelAt(dst, x, y + row), PixelAt(src, r.left, r.top + row), rowBytes);
 }
 
-bool AllZero(const std::uint8_t* p, std::size_t n) {
-    constexpr std::size_t kStep = 64;
-    std::size_t i = 0;
-    for (; i + kStep <= n; i += kStep) {
-        std::uint64_t w[kStep / 8];
-        std::memcpy(w, p + i, kStep);
-        std::uint64_t any = 0;
-        for (const std::uint64_t v : w)
-            any |= v;
-        if (any != 0)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != 0)
-            return false;
-    return true;
-}
-
 // memcpy, but a block that is zero in both is not written: a texture's
 // memory comes zeroed from the system and is taken only when written, so an
 // upload of a sparsely drawn picture leaves the destination's empty pages
 // untaken (the reads of untouched pages take none either).
 void CopyKeepingEmptyBlocks(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
-    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kBlock = kEmptyBlockBytes;
     for (std::size_t at = 0; at < n; at += kBlock) {
         const std::size_t len = std::min(kBlock, n - at);
-        if (AllZero(src + at, len) && AllZero(dst + at, len))
+        if (IsAllZero(src + at, len) && IsAllZero(dst + at, len))
             continue;
         std::memcpy(dst + at, src + at, len);
     }

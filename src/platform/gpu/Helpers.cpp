@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gpu/PixelFormat.h"
 
@@ -106,6 +107,32 @@ Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* 
     if (Texture* t = dst->Container(); t != nullptr && dst->Level() == 0)
         (void)t->AddDirtyRect(&dr);  // inside level 0, checked above
     return kOk;
+}
+
+bool IsAllZero(const std::uint8_t* p, std::size_t n) {
+    constexpr std::size_t kStep = 64;
+    std::size_t i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        std::uint64_t w[kStep / 8];
+        std::memcpy(w, p + i, kStep);
+        std::uint64_t any = 0;
+        for (const std::uint64_t v : w)
+            any |= v;
+        if (any != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+void CopyNonEmptyBlocks(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    for (std::size_t at = 0; at < n; at += kEmptyBlockBytes) {
+        const std::size_t len = std::min(kEmptyBlockBytes, n - at);
+        if (!IsAllZero(src + at, len))
+            std::memcpy(dst + at, src + at, len);
+    }
 }
 
 }  // namespace talvenia::gpu

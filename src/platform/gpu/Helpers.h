@@ -1,6 +1,7 @@
 #pragma once
 // Image helpers on top of the device: a per-texel or one-colour fill of every
 // level of a texture and a surface-to-surface load with format conversion.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,16 @@ constexpr std::uint32_t Linear = 3;
 // transparent black.
 Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* src,
                               const Rect* srcRect, std::uint32_t filter, std::uint32_t colorKey);
+
+// The block in which empty memory is left unwritten: a page, since fresh
+// memory comes zeroed from the system and is taken only when written.
+inline constexpr std::size_t kEmptyBlockBytes = 4096;
+// True when the n bytes at p are all zero.
+bool IsAllZero(const std::uint8_t* p, std::size_t n);
+// memcpy into a destination known to be clear (fresh memory), leaving out
+// the blocks that are zero in the source, so the pages behind them are
+// neither taken nor read.
+void CopyNonEmptyBlocks(std::uint8_t* dst, const std::uint8_t* src, std::size_t n);
 
 // Float colour to 0xAARRGGBB, each channel clamped and rounded.
 std::uint32_t ColorToArgb(const ColorValue& c);
